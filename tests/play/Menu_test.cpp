@@ -1,11 +1,15 @@
 // From the title scene to flight and back through the menus, in the real main loop on the
 // generated content, headless on Mesa, at a fixed 17 ms frame time: a mouse press ends the title
 // scene in the main menu, "tutorial" starts flight on the "tut" node with the player's ship, Escape
-// opens "Quit to Main Menu?" (the world stops) and "ok" returns to the main menu.
+// opens "Quit to Main Menu?" (the world stops) and "ok" returns to the main menu. The title and
+// the menu take mouse presses as the window system delivers them: a quick tap whose press and
+// release both arrive before one frame, or a press held for a while.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "audio/modDirectShow.h"
@@ -127,3 +131,66 @@ TEST_F(MenuGameTest, TitleToMenuToTutorialFlightAndBackThroughTheQuitDialog) {
   EXPECT_EQ(finalWindow, msMainMenu);
   EXPECT_TRUE(step == Step::Done);
 }
+
+namespace {
+struct TitlePress {
+  const char* name;
+  Long heldFrames;  // frames between the press and the release; 0: both in one frame's events
+};
+void PrintTo(const TitlePress& p, std::ostream* os) { *os << p.name; }
+class TitlePressGameTest : public GameRunTest, public ::testing::WithParamInterface<TitlePress> {};
+}  // namespace
+
+// The press ends the title in the main menu within two frames of its delivery; a tap on
+// "tutorial" (press and release in one frame's events) then starts flight.
+TEST_P(TitlePressGameTest, EndsTheTitleAndTheMenuTakesATap) {
+  const Long held = GetParam().heldFrames;
+  FakeGameClock clock;
+  enum class At { Title, Pressed, Tapped, Flight, Stuck } at = At::Title;
+  Long pressedAt = 0, menuAt = -1, tappedAt = 0;
+  frmMain.afterFrameForTests = [&](Long pass) {
+    if (!scriptInPlay(pass, 600)) return;
+    CInterface& gi = *GameInterface;
+    const Single cx = static_cast<Single>(ScreenWidth) / 2, cy = static_cast<Single>(ScreenHeight) / 2;
+    switch (at) {
+      case At::Title:
+        if (gi.Window != msDemo || pass < 20) return;
+        frmMain.window().postMouseDown(1, cx, cy);  // delivered in the next frame's yield
+        if (held == 0) frmMain.window().postMouseUp(1, cx, cy);
+        pressedAt = pass;
+        at = At::Pressed;
+        break;
+      case At::Pressed:
+        if (held > 0 && pass == pressedAt + held) frmMain.window().postMouseUp(1, cx, cy);
+        if (gi.Window == msMainMenu && menuAt < 0) menuAt = pass;
+        if (pass < pressedAt + std::max<Long>(held, 2) + 2) return;  // the release is delivered
+        if (gi.Window != msMainMenu) {
+          at = At::Stuck;
+          GameRunning = false;
+          return;
+        }
+        PointerX = cx;  // "tutorial", centred at (cx - 1, cy + 120)
+        PointerY = cy + 120;
+        frmMain.window().postMouseDown(1, PointerX, PointerY);
+        frmMain.window().postMouseUp(1, PointerX, PointerY);
+        tappedAt = pass;
+        at = At::Tapped;
+        break;
+      case At::Tapped:
+        if (gi.Window == msNone) at = At::Flight;
+        if (at == At::Flight || pass > tappedAt + 5) GameRunning = false;
+        break;
+      default:
+        GameRunning = false;
+        break;
+    }
+  };
+  frmMain.Form_Load();
+  EXPECT_GT(menuAt, 0) << "the press did not end the title";
+  EXPECT_LE(menuAt, pressedAt + 2) << "the title ended only at pass " << menuAt;
+  EXPECT_TRUE(at == At::Flight) << "the tap on \"tutorial\" did not start flight";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TitlePressGameTest,
+                         ::testing::Values(TitlePress{"TapWithinOneFrame", 0}, TitlePress{"PressHeld150ms", 9}),
+                         [](const ::testing::TestParamInfo<TitlePress>& i) { return std::string(i.param.name); });
