@@ -71,6 +71,7 @@ void checkHResult(HResult hr) {
 // ---- configuration ---------------------------------------------------------------------------------
 namespace {
 DeviceBackendKind g_backendKind = DeviceBackendKind::OpenGL;
+bool g_keepCalls = true;
 AdapterProfile g_profile;
 
 bool isColourFormat(D3DFORMAT f) {
@@ -82,7 +83,10 @@ bool depthSupported(D3DFORMAT f) {
 }
 }  // namespace
 
-void setDeviceBackend(DeviceBackendKind kind) { g_backendKind = kind; }
+void setDeviceBackend(DeviceBackendKind kind, bool keepCalls) {
+  g_backendKind = kind;
+  g_keepCalls = keepCalls;
+}
 DeviceBackendKind deviceBackend() { return g_backendKind; }
 void setAdapterProfile(const AdapterProfile& profile) { g_profile = profile; }
 const AdapterProfile& adapterProfile() { return g_profile; }
@@ -305,7 +309,7 @@ Direct3DDevice8::Direct3DDevice8(DeviceBackendKind kind, std::unique_ptr<DeviceB
                                  const D3DPRESENT_PARAMETERS& params, int32_t width, int32_t height)
     : kind_(kind), backend_(std::move(backend)), params_(params), backWidth_(width), backHeight_(height) {
   state_.setDefaults(width, height);
-  recording_ = kind == DeviceBackendKind::Recording;
+  recording_ = kind == DeviceBackendKind::Recording && g_keepCalls;
 }
 
 Direct3DDevice8::~Direct3DDevice8() {

@@ -47,8 +47,9 @@ void checkHResult(HResult hr);
 
 // ---- backends and test configuration ------------------------------------------------------------
 enum class DeviceBackendKind { OpenGL, Recording };
-// Chooses the backend of devices created from now on (default OpenGL).
-void setDeviceBackend(DeviceBackendKind kind);
+// Chooses the backend of devices created from now on (default OpenGL). A recording device keeps
+// its calls from the start unless keepCalls is false (it then keeps them only after SetRecording).
+void setDeviceBackend(DeviceBackendKind kind, bool keepCalls = true);
 DeviceBackendKind deviceBackend();
 
 // What adapter 0 supports. The default profile: desktop mode from the display (X8R8G8B8),

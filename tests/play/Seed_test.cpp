@@ -2,7 +2,8 @@
 // every time, and another seed plays another game. The trace is taken in a child process of this
 // test program (a fresh process, as ctest runs every game test), from the shipped Los Gatos with
 // its population, the player's ship flying and firing by keys and mouse motion for a minute of
-// game time while the AI pilots fly, trade and fight.
+// game time while the AI pilots fly, trade and fight. A run whose device draws nothing (QV_DRAW=none,
+// as scripts/seed-sweep runs the game tests) plays the same game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,10 +45,11 @@ std::string shipsLine(Long pass) {
   return o.str();
 }
 
-// Runs the trace test in a child process with QV_SEED=seed; its trace, or "" when it failed.
-std::string traceInChild(uint32_t seed, const std::string& out) {
+// Runs the trace test in a child process with QV_SEED=seed and QV_DRAW=draw ("gl" drawn, "none"
+// as the seed sweep runs it); its trace, or "" when it failed.
+std::string traceInChild(uint32_t seed, const std::string& out, const char* draw = "gl") {
   std::remove(out.c_str());
-  const std::string command = "QV_SEED=" + std::to_string(seed) + " " + TraceFile + "=" + out +
+  const std::string command = "QV_SEED=" + std::to_string(seed) + " QV_DRAW=" + draw + " " + TraceFile + "=" + out +
                               " /proc/" + std::to_string(getpid()) +
                               "/exe --gtest_filter=SeededGameTest.TraceOfOneRun > /dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return "";
@@ -86,8 +88,10 @@ TEST_F(SeededGameTest, TheSameSeedPlaysTheSameGame) {
   const uint32_t seed = gameTestSeed();
   const std::string first = traceInChild(seed, out), again = traceInChild(seed, out);
   const std::string other = traceInChild((seed + 7919) & 0xFFFFFF, out);
+  const std::string undrawn = traceInChild(seed, out, "none");
   ASSERT_FALSE(first.empty()) << "the traced run failed";
   ASSERT_GT(std::count(first.begin(), first.end(), '|'), TraceFrames / 50 * 3) << "a level without traffic";
   EXPECT_EQ(first, again) << "one seed, two different games";
   EXPECT_NE(first, other) << "the seed does not reach the game";
+  EXPECT_EQ(first, undrawn) << "a run that draws nothing (the seed sweep's) plays another game";
 }

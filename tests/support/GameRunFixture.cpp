@@ -39,8 +39,19 @@ uint32_t gameTestSeed() {
   return static_cast<uint32_t>(seed);
 }
 
+// QV_DRAW=none: devices draw nothing and keep no calls (the recording backend) while the game makes
+// every draw call as before, so a seed plays the same game faster; for seed sweeps of the tests
+// that read no pixels.
+static bool drawsNothing() {
+  const char* draw = std::getenv("QV_DRAW");
+  return draw && std::string(draw) == "none";
+}
+
 void GameRunTest::SetUp() {
-  setDeviceBackend(DeviceBackendKind::OpenGL);
+  if (drawsNothing())
+    setDeviceBackend(DeviceBackendKind::Recording, false);
+  else
+    setDeviceBackend(DeviceBackendKind::OpenGL);
   const uint32_t seed = gameTestSeed();
   setRndSeedForTests(seed);
   RecordProperty("seed", static_cast<int>(seed));
