@@ -12,9 +12,7 @@ namespace {
 
 // clang-format off
 const MissionCase kFirstEra[] = {
-    // TODO(pilot): with the parcel aboard at Los Gatos, the world map stays open and no hop to Zafia
-    // Alley is picked (Freeport is never clicked); played on the scripted helpers.
-    {.label = "CourierDeliversTheParcel", .file = "courier.pnd", .level = 1, .pay = 2500, .eraAfter = 1, .scripted = true},
+    {.label = "CourierDeliversTheParcel", .file = "courier.pnd", .level = 1, .pay = 2500, .eraAfter = 1},
     {.label = "EscortSinksTheMugger", .file = "escort.pnd", .kit = Armed, .down = "mugger", .pay = 1200},
     {.label = "EscortLosesTheTourists", .file = "escort.pnd", .down = "client", .keep = "mugger",
      .passes = false},

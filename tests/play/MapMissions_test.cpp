@@ -32,8 +32,10 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Guns, .down = Thugs,
      .pay = 1000},
-    // TODO(pilot): from Los Gatos, where Skull Cove is not on the map yet, the world map stays open and
-    // no first hop is picked; played on the scripted helpers.
+    // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10, rockets and
+    // shots from 2000-3000 units) wrecks the pilot's ship about 60 s in, while it looks for the police
+    // (6 of seeds 1-7) or in the fight (seed 5); it shoots only the tagged ships. Played on the scripted
+    // helpers.
     {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000, .scripted = true},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,

@@ -2,11 +2,14 @@
 // everything it does goes through the key bindings and the mouse. It flies a new game's ship from
 // where flight starts over Los Gatos to the pad of Planet Hardware and sets it down there; and it
 // buys two lasers at that store by its buttons, takes off, targets a hostile pirate with the
-// target key and shoots it down with its own fire.
+// target key and shoots it down with its own fire; and it plans routes from Los Gatos by clicks
+// on the world-map screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
@@ -78,6 +81,51 @@ TEST_F(PilotTest, FliesToAPadAndLandsOnIt) {
   EXPECT_LT(seconds, 90) << "the flight to the pad took too long";
   RecordProperty("seconds", std::to_string(seconds));
 }
+
+// Routes from Los Gatos planned on the world-map screen, whose view opens centred on Los Gatos:
+// the first hop lies below the view (Freeport), or inside it but within the band at its edge that
+// scrolls the map (Ninja Harbor, on the way to Skull Cove, which the map does not show yet), or
+// the goal lies beyond the shown nodes (Zafia Alley, through Freeport).
+struct RouteCase {
+  const char* label;
+  const char* goal;                    // node path
+  std::vector<const char*> planned;    // node paths of the route the map is left with
+};
+
+void PrintTo(const RouteCase& c, std::ostream* o) { *o << "to " << c.goal; }
+
+class PilotRouteTest : public PilotTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(PilotRouteTest, PlansTheRouteByClicksOnTheWorldMap) {
+  const RouteCase& c = GetParam();
+  bool started = false, planned = false;
+  frmMain.afterFrameForTests = [&](Long pass) {
+    if (!scriptInPlay(pass, 1500)) return;
+    pilot.frame();
+    if (!started) {
+      ASSERT_TRUE(begin());
+      clock.step = 35;
+      started = true;
+      return;
+    }
+    if (!pilot.planRoute(World->getNodeFromPath(c.goal))) return;
+    planned = true;
+    pilot.releaseAll();
+    GameRunning = false;
+  };
+  frmMain.Form_Load();
+  ASSERT_TRUE(planned) << "no route to " << c.goal << " was planned; " << pilot.describe();
+  std::vector<std::string> route, wanted(c.planned.begin(), c.planned.end());
+  for (Integer k = 0; k <= World->getRouteLast(); ++k) route.push_back(World->getNodePath(World->getRouteNode(k)));
+  EXPECT_EQ(route, wanted);
+  EXPECT_EQ(World->getNodePath(World->DestNode), wanted.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromLosGatos, PilotRouteTest,
+                         ::testing::Values(RouteCase{"BelowTheView", "freeport", {"freeport"}},
+                                           RouteCase{"AtTheViewsEdge", "skullcove", {"ninjaharbor"}},
+                                           RouteCase{"BeyondTheShownNodes", "zafiaalley", {"freeport"}}),
+                         [](const ::testing::TestParamInfo<RouteCase>& i) { return std::string(i.param.label); });
 
 TEST_F(PilotTest, BuysGunsAndShootsDownAPirateWithThem) {
   enum class Stage { Start, Land, Shop, TakeOff, Fight, Done } stage = Stage::Start;

@@ -463,22 +463,26 @@ bool InputPilot::planRoute(Integer goal) {
   if (k >= route.size()) k = route.size() - 1;  // hops beyond it: a click on its end cuts them
   const Integer n = route[k];
   const Single sx = world.getNodeX(n) - world.ScrollX, sy = world.getNodeY(n) - world.ScrollY;
-  // A node beyond the view: the pointer at the edge scrolls the map toward it.
-  if (sx < 60 || sx > world.w - 60 || sy < 60 || sy > world.h - 60) {
-    cancelClick();
-    pointAt(std::clamp(sx, 20.0f, world.w - 20), std::clamp(sy, 20.0f, world.h - 20));
+  // The map scrolls while the pointer stands within 50 pixels of an edge, so a click aims at the
+  // part of the node's box (32 pixels each way) that lies clear of that band; a node with none
+  // clear is brought in by pointing into the band on its side.
+  const Single band = 52, reach = 30;
+  const Single cx = std::clamp(sx, band + 4, world.w - band - 4), cy = std::clamp(sy, band + 4, world.h - band - 4);
+  if (std::fabs(cx - sx) > reach || std::fabs(cy - sy) > reach) {
+    if (hand.step != Hand::Step::Idle) cancelClick();  // an idle hand keeps the pace of its motions
+    pointAt(sx < cx - reach ? 20 : sx > cx + reach ? world.w - 20 : cx,
+            sy < cy - reach ? 20 : sy > cy + reach ? world.h - 20 : cy);
     return false;
   }
   // A pointer left in the edge band goes on scrolling the map, and the node with it: the pointer
   // leaves the band before it aims, so that the node stands still under the click.
-  const Single band = 52;
   if (hand.step == Hand::Step::Idle &&
       (PointerX < band || PointerX > world.w - band || PointerY < band || PointerY > world.h - band)) {
     pointAt(world.w / 2, world.h / 2);
     return false;
   }
   // The map takes a click from a button held over the node while it draws.
-  click(std::round(sx), std::round(sy), 3);
+  click(std::round(cx), std::round(cy), 3);
   return false;
 }
 

@@ -95,7 +95,8 @@ class InputPilot {
 
   // Plans a route to the world node `goal` on the world-map screen: opens it with the warp-map
   // key, clicks the nodes of the shortest open route from the current node, one after the other,
-  // as far as the map shows them, and closes it. True once that route is planned and the map is
+  // as far as the map shows them (scrolling the map with the pointer at its edge to one out of
+  // view), and closes it. True once that route is planned and the map is
   // closed; where it ends short of goal, a call on arrival there plans on.
   bool planRoute(Integer goal);
   // Flies off the pads and holds the action key while the panel says "hyperspace", until the
