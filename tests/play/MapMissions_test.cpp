@@ -20,10 +20,8 @@ const MissionCase kMapMissions[] = {
     {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Guns | Plating, .down = Thugs, .pay = 1000},
     {.label = "ZombieFlats", .file = "map-zomflats.pnd", .node = "zomflats", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    // TODO(pilot): the first troublemaker (pirate_poor, its laser and rockets) wrecks the pilot's ship
-    // (plasma, plating; no weapon store here) about 17 s into the fight; played on the scripted helpers.
     {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .done = Era1,
-     .kit = Armed, .down = Thugs, .pay = 1000, .scripted = true},
+     .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "Necropolis", .file = "map-necropolis.pnd", .node = "necropolis", .done = Era2, .kit = Armed, .down = Thugs,
