@@ -3,7 +3,8 @@
 // it) stays on the map for the mission when the pirate he fought goes down, instead of warping out
 // and leaving the heist with nothing to disable. The mission is taken at the Ninja Harbor board
 // (BoardMission.h); the pirate is brought in by the map's mission spawner beside him and downed by
-// a blow from the test (less than play).
+// a blow from the test, and the player's ship, which takes no part, is kept unhurt by god mode
+// against the harbour's traffic (less than play).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +32,7 @@ TEST_F(MissionShipsTest, TheHeistsMarkStaysWhenTheShipHeFoughtGoesDown) {
   Integer mark = -1, pirate = -1;
   Double stayed = 0;
   bool downed = false;
-  playMission("ninjaharbor", "ninjaheist.pnd", {"courier.pnd"}, [] {}, [&] {
+  playMission("ninjaharbor", "ninjaheist.pnd", {"courier.pnd"}, [] { CheatGod = true; }, [&] {
     if (mark < 0) mark = shipTagged("mark");
     if (mark < 0) return true;
     CShip& m = *Ships[static_cast<size_t>(mark)];
@@ -53,6 +54,7 @@ TEST_F(MissionShipsTest, TheHeistsMarkStaysWhenTheShipHeFoughtGoesDown) {
     stayed += FrameTime;
     return stayed < 25;
   });
+  CheatGod = false;
   EXPECT_EQ(problem, "");
   ASSERT_GE(mark, 0) << "the heist brought in no mark";
   EXPECT_TRUE(downed) << "the mark never turned on the pirate";

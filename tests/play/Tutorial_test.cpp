@@ -70,7 +70,9 @@ Integer taggedShip(const std::string& tag) {
 struct DroneWatch {
   double seconds = 0;       // game seconds from the lesson's first directive
   double downAt = -1;       // seconds when its armour went below 0, -1 still up
-  long frames = 0, hidden = 0, far = 0;
+  long frames = 0, hidden = 0;
+  long far = 0;             // frames it was out of reach after the chase first closed on it
+  bool closed = false;      // the chasing ship has come within reach once
   double farthest = 0;
   double damage = 0;        // shields and armour it lost until it went down
   std::set<Integer> ships;  // every ship that was the drone (another one comes if it gets away)
@@ -94,8 +96,11 @@ struct DroneWatch {
     const double dist = std::hypot(d.x - me.x, d.y - me.y);
     ++frames;
     if (CurMap->quickTestConnect(D3DVECTOR{me.x, me.e, me.y}, D3DVECTOR{d.x, d.e, d.y}, 25)) ++hidden;
-    farthest = std::max(farthest, dist);
-    if (dist > 2500) ++far;
+    // It starts across the yard and drifts on while the ship turns after it: out of reach only
+    // once caught up with counts as getting away.
+    if (dist < 1500) closed = true;
+    if (closed) farthest = std::max(farthest, dist);
+    if (closed && dist > 2500) ++far;
   }
   // A laser blow from the player's ship takes 10 (half its base 20) off the shields and armour.
   long hits() const { return std::lround(damage / 10); }
