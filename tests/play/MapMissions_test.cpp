@@ -38,12 +38,11 @@ const MissionCase kMapMissions[] = {
      .pay = 1000, .scripted = true},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
      .kit = Guns, .down = Thugs, .pay = 1000},
-    // TODO(pilot): a cyborg_worm of the wastes' traffic wrecks the pilot's ship about 13 s after arriving,
-    // before the mission is offered, on its way to the hardware store; played on the scripted helpers.
     {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .done = Era3, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
-    // TODO(pilot): the alley's zafia and zafia_thug traffic wreck the pilot's ship about 15 s after arriving,
-    // once it has bought its guns and before the mission is offered; played on the scripted helpers.
+     .pay = 1000},
+    // TODO(pilot): the alley's traffic now lets the pilot buy its guns and take the job (seeds 1-3), but the
+    // two pirate_poor troublemakers, spawned together, wreck it about 16 s into the fight (rockets and
+    // missile shards) on the fixed seed; played on the scripted helpers.
     {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000, .scripted = true},
 };
