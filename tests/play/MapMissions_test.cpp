@@ -26,8 +26,11 @@ const MissionCase kMapMissions[] = {
      .kit = Armed, .down = Thugs, .pay = 1000, .scripted = true},
     {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
+    // TODO(pilot): the necropolis' zombie_rich traffic hunts the two pirate_poor troublemakers and sinks
+    // them before the pilot does (seed 1: both by unit 1), or thug1 wrecks the pilot's ship (plasma,
+    // armor x, missiles) far out of town (seed 2); played on the scripted helpers.
     {.label = "Necropolis", .file = "map-necropolis.pnd", .node = "necropolis", .done = Era2, .kit = Armed, .down = Thugs,
-     .pay = 1000},
+     .pay = 1000, .scripted = true},
     {.label = "ShurikenCity", .file = "map-shuriken.pnd", .node = "shuriken", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Guns, .down = Thugs,

@@ -34,7 +34,7 @@ constexpr Long ScriptedFrameLimit = 3000;
 constexpr Double FightSeconds = 10;  // failing cases: from the first blow at a ship to bringing it down
 // Frame times (ms): while the pilot aims or sets down, while it cruises, while nothing is flown.
 constexpr uint32_t FineStep = 20, CruiseStep = 35, WaitStep = 60;
-constexpr Integer PlasmaPart = 2, LaserPart = 0, PlatingPart = 7, HeavyPlatingPart = 9;
+constexpr Integer PlasmaPart = 2, LaserPart = 0, PlatingPart = 7;
 constexpr Integer MissileRack = 0, MissileRounds = 10;
 
 std::vector<std::string> splitList(const char* s) {
@@ -242,11 +242,10 @@ class MissionPlayTest::Pilot {
   }
 
   void planKit() {
-    if (c.kit & (Guns | Plating | HeavyPlating)) {
+    if (c.kit & (Guns | Plating)) {
       Purchase p{structParts, msHardware, {}, {}, false, ""};
       if (c.kit & Guns) p.parts.push_back(-1);  // the best gun in stock, chosen in the store
-      if (c.kit & HeavyPlating) p.parts.push_back(HeavyPlatingPart);  // one plating at a time
-      else if (c.kit & Plating) p.parts.push_back(PlatingPart);
+      if (c.kit & Plating) p.parts.push_back(PlatingPart);
       kit.push_back(p);
     }
     if (c.kit & Missiles) {

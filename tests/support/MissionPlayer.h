@@ -55,7 +55,6 @@ enum MissionKit : unsigned {
   Missiles = 4,  // the missile rack at the weapon store ("trigger happy")
   Goods = 8,     // a hold of the cheapest goods at a trading post
   Rounds = 16,   // five more missiles with the rack
-  HeavyPlating = 32,  // monster plating at the hardware store ("armor m", 1000 more points of hull)
   Armed = Guns | Plating | Missiles | Rounds,
 };
 
