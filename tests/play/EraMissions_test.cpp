@@ -16,10 +16,8 @@ const MissionCase kFirstEra[] = {
     {.label = "EscortSinksTheMugger", .file = "escort.pnd", .kit = Armed, .down = "mugger", .pay = 1200},
     {.label = "EscortLosesTheTourists", .file = "escort.pnd", .down = "client", .keep = "mugger",
      .passes = false},
-    // TODO(pilot): the mugger is sunk by others before the minute is up, so the car's minute is
-    // reached only with the mugger kept afloat by the scripted helpers (the car is not kept).
-    {.label = "EscortKeepsTheCarForAMinute", .file = "escort.pnd", .keep = "mugger", .pay = 1200,
-     .atLeast = 60, .scripted = true},
+    // The mugger hunts the guard, who carries no gun and outruns it for the minute.
+    {.label = "EscortKeepsTheCarForAMinute", .file = "escort.pnd", .kit = Plating, .pay = 1200, .atLeast = 60},
     {.label = "HoldoutWaitsOutItsClock", .file = "holdout.pnd", .pay = 1500, .atLeast = 15},
     {.label = "HoldoutIsLostByLeaving", .file = "holdout.pnd", .setup = LeaveArea, .passes = false,
      .screenAfter = -1},

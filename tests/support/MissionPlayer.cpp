@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "campaign/CMissionControl.h"
@@ -16,9 +17,11 @@
 #include "levels/CMap.h"
 #include "levels/CStructDef.h"
 #include "platform/Window.h"
+#include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "ships/CShip.h"
 #include "sprites/SpriteMod.h"
+#include "tests/ships/FlightFixture.h"
 #include "tests/support/FrameScenes.h"
 #include "tests/support/InputPilot.h"
 
@@ -55,6 +58,22 @@ const char* policeUnit(Long align) {
   }
 }
 
+// What a mission file pays at most: the largest "payme" of its script (0 none or unreadable). A
+// record that has done the mission holds a new game's cash plus that.
+Long missionPay(const std::string& file) {
+  for (int era = 0; era <= 3; ++era) {
+    std::string text;
+    if (readWholeFile(resolvePath("\\missions\\era" + std::to_string(era) + "\\" + file), text) != FileRead::Read)
+      continue;
+    Long most = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("payme ", 0) == 0) most = std::max<Long>(most, std::atol(line.c_str() + 6));
+    return most;
+  }
+  return 0;
+}
+
 // The shortest route of open links from the current node to goal, without the current node
 // (scripted cases).
 std::vector<Integer> routeTo(Integer goal) {
@@ -84,6 +103,13 @@ class MissionPlayTest::Pilot {
   Pilot(const MissionCase& c, MissionRun& r, FakeGameClock& clock)
       : c(c), r(r), clock(clock), down(splitList(c.down)), keep(splitList(c.keep)), file(c.file) {}
 
+  bool begun() const { return stage != Stage::Setup && stage != Stage::Done; }
+  // The game left play under the pilot (its ship lost in one blow, or a quit).
+  void leftPlay() {
+    stop("the game left play (mode " + std::to_string(GameMode) + ") after " + std::to_string(r.totalSeconds) +
+         " s, the pilot's ship last hit by " + shipName(lastAttacker(me())));
+  }
+
   void frame() {
     ++passes;
     const Long limit = flown() ? FrameLimit : ScriptedFrameLimit;
@@ -92,6 +118,7 @@ class MissionPlayTest::Pilot {
     if (stage != Stage::Setup) {
       hands.frame();
       r.totalSeconds += FrameTime;
+      if (flown()) noteDowns();
     }
     pace = WaitStep;
     switch (stage) {
@@ -153,7 +180,8 @@ class MissionPlayTest::Pilot {
       if (r.lowestArmor < 0 || s.Armor < r.lowestArmor) r.lowestArmor = std::max(s.Armor, 0.0f);
       if (r.lowestShields < 0 || s.Shields < r.lowestShields) r.lowestShields = std::max(s.Shields, 0.0f);
       if (!s.Exists || s.Armor < 0 || s.getDeathThroes() > 0)
-        stop("the pilot's ship was wrecked after " + std::to_string(r.totalSeconds) + " s; " + state());
+        stop("the pilot's ship was wrecked after " + std::to_string(r.totalSeconds) + " s, last hit by " +
+             shipName(lastAttacker(me())) + "; " + state());
       return stage != Stage::Done;
     }
     CheatGod = true;
@@ -163,13 +191,36 @@ class MissionPlayTest::Pilot {
     return true;
   }
 
+  // A tagged ship found down for the first time is noted with its last attacker: a damaging hit
+  // turns the hit ship's pilot on its source, and the shots of a frame land after every ship has
+  // moved, so until the wreck's own next step its pilot's target is the ship whose blow downed it.
+  void noteDowns() {
+    for (size_t i = 1; i < Ships.size(); ++i) {
+      CShip* s = Ships[i].get();
+      if (!s || !s->Exists || !InputPilot::down(*s) || !tagDown(*s) || noted.count(s)) continue;
+      noted.insert(s);
+      const Integer by = lastAttacker(*s);
+      r.downed.push_back(MissionRun::Downed{s->getTag(), static_cast<Integer>(i), by, shipName(by)});
+    }
+  }
+  static Integer lastAttacker(CShip& s) { return CShipFlightProbe::pilot(s).JobTarget; }
+  static std::string shipName(Integer k) {
+    if (k == 0) return "the pilot";
+    const CShip* s = k > 0 && static_cast<size_t>(k) < Ships.size() ? Ships[static_cast<size_t>(k)].get() : nullptr;
+    if (!s) return "no ship";
+    return "ship " + std::to_string(k) + " \"" + s->getTag() + "\" unit " + std::to_string(s->getAIType());
+  }
+
   // ---- set-up: where a saved game would leave the record -----------------------------------------
 
   void setUp() {
     clock.step = flown() ? CruiseStep : static_cast<uint32_t>(c.frameMs);
     if (!frame_scenes::enterFlight()) return stop("the first map did not load");
     Player->addMissionComplete("tut.pnd");
-    for (const std::string& m : splitList(c.done)) Player->addMissionComplete(m);
+    for (const std::string& m : splitList(c.done)) {
+      Player->addMissionComplete(m);
+      Player->Cash += missionPay(m);
+    }
     startNode = *c.start && flown() ? c.start : c.node;
     const Integer node = World->getNodeFromPath(startNode);
     if (World->getNodePath(node) != startNode) return stop("no node " + startNode);
@@ -506,9 +557,11 @@ class MissionPlayTest::Pilot {
   bool tagDown(const CShip& s) const {
     return std::any_of(down.begin(), down.end(), [&](const std::string& t) { return tagged(s, t); });
   }
-  // A ship the pilot is to bring down that is still up and within the map (not warping).
+  // A ship the pilot is to bring down that is still up, within the map (not warping) and hurt by
+  // hits (a glowing ship the mission keeps whole is left alone until it turns red).
   bool fightable(const CShip& s) const {
-    return s.Exists && !InputPilot::down(s) && s.getRealWarp() == 0 && s.autoEvac != 2 && tagDown(s);
+    return s.Exists && !InputPilot::down(s) && s.getRealWarp() == 0 && s.autoEvac != 2 && !s.IsMotama &&
+           tagDown(s);
   }
   bool downLeft() const {
     for (size_t i = 1; i < Ships.size(); ++i)
@@ -552,13 +605,33 @@ class MissionPlayTest::Pilot {
     return false;
   }
 
-  // Nothing to do but wait: a slow circle where it is, off the pads.
+  // Nothing to do but wait: a slow circle where it is, off the pads; a ship with no gun runs at
+  // full speed from the nearest ship hunting it, bending back toward the middle of the map.
   void loiter() {
     hands.hold(Attack, false);
     hands.hold(Secondary, false);
     if (!hands.takeOff()) return;
     const CShip& s = me();
-    hands.flyTo(s.x + 600 * std::cos(s.r - 1.0f), s.y - 600 * std::sin(s.r - 1.0f), 0, 250);
+    const CShip* hunter = nullptr;
+    bool armed = false;
+    for (Integer m = 0; m <= std::min<Integer>(s.getTotalMounts(), CShip::MountSlots - 1); ++m)
+      armed |= s.getMount(m) != -1;
+    double near = 3000;
+    for (size_t i = 1; i < Ships.size() && !armed; ++i) {
+      CShip* o = Ships[i].get();
+      if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0 || !o->checkAIHostile(0)) continue;
+      const double d = std::hypot(o->x - s.x, o->y - s.y);
+      if (d < near) near = d, hunter = o;
+    }
+    if (!hunter) {
+      hands.flyTo(s.x + 600 * std::cos(s.r - 1.0f), s.y - 600 * std::sin(s.r - 1.0f), 0, 250);
+      return;
+    }
+    const double from = std::hypot(s.x, s.y), pull = std::max(0.0, (from - 4000) / 4000);
+    double ax = (s.x - hunter->x) / std::max(near, 1.0) - pull * s.x / std::max(from, 1.0);
+    double ay = (s.y - hunter->y) / std::max(near, 1.0) - pull * s.y / std::max(from, 1.0);
+    const double len = std::max(std::hypot(ax, ay), 1e-6);
+    hands.flyTo(static_cast<Single>(s.x + 1500 * ax / len), static_cast<Single>(s.y + 1500 * ay / len), 0, 1000);
   }
 
   // ---- the failing cases' scripted helpers -----------------------------------------------------------
@@ -714,6 +787,7 @@ class MissionPlayTest::Pilot {
   Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0;
   // Failing cases.
   std::map<const CShip*, Double> blows;
+  std::set<const CShip*> noted;  // tagged ships seen down
   Integer landing = 0, approach = 0, leaveTo = -1;
 };
 
@@ -722,7 +796,10 @@ MissionRun MissionPlayTest::play(const MissionCase& c) {
   MissionRun run;
   Pilot pilot(c, run, clock);
   frmMain.afterFrameForTests = [&](Long pass) {
-    if (!scriptInPlay(pass, FrameLimit + 1000)) return;
+    if (!scriptInPlay(pass, FrameLimit + 1000)) {
+      if (pilot.begun() && GameMode != pmPlay) pilot.leftPlay();
+      return;
+    }
     pilot.frame();
   };
   frmMain.Form_Load();
@@ -760,6 +837,12 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_GT(r.result, 3.5f) << c.file << ": \"mission complete!\"";
     EXPECT_LE(r.result, 4.0f) << c.file << seen;
     EXPECT_TRUE(r.recorded) << c.file;
+    if (!c.scripted) {
+      for (const MissionRun::Downed& d : r.downed) {
+        EXPECT_EQ(d.by, 0) << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by "
+                           << d.byName << ", not by the pilot's shots";
+      }
+    }
   } else {
     EXPECT_GT(r.result, 10.0f) << c.file << ": \"mission failed!\"" << seen;
     EXPECT_FALSE(r.recorded) << c.file;

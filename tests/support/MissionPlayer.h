@@ -1,5 +1,5 @@
 // A player of the default missions in the real main loop on the generated content, at "easy" in
-// a new game's ship with a new game's cash. It plays only through the key bindings and the mouse
+// a new game's ship with a new game's cash and what the missions done before paid. It plays only through the key bindings and the mouse
 // (InputPilot.h): it buys the kit the case names at the stores by their buttons, takes the
 // mission where the game offers it — the mission-control board of the node (an era mission) or
 // one of the map's police ships, targeted with the target key and talked to twice (the node's map
@@ -83,6 +83,15 @@ struct MissionRun {
   Single lowestShields = -1;            // and its lowest shields
   std::string bought;                   // what the stores sold it, for the report
   Long shots = 0;                       // frames it fired in
+  // Ships carrying a `down` tag that went down while the pilot played, with the ship that dealt
+  // the downing blow as the game keeps it (the downed ship's pilot turns on its last attacker).
+  struct Downed {
+    std::string tag;
+    Integer ship = -1;       // index in Ships of the downed ship
+    Integer by = -1;         // index in Ships of its last attacker, -1 none; 0 the pilot
+    std::string byName;      // that attacker's tag or unit, for a failure's message
+  };
+  std::vector<Downed> downed;
 };
 
 class MissionPlayTest : public GameRunTest, public ::testing::WithParamInterface<MissionCase> {
@@ -98,5 +107,6 @@ class MissionPlayTest : public GameRunTest, public ::testing::WithParamInterface
 void PrintTo(const MissionCase& c, std::ostream* os);
 std::string missionCaseName(const ::testing::TestParamInfo<MissionCase>& info);
 // The common checks of a played case: offered, started, ended with its result, directives shown,
-// the pay, the record.
+// the pay, the record; in a case won by input, every tagged ship it brought down fell to the
+// pilot's own shots.
 void expectPlayed(const MissionCase& c, const MissionRun& r);
