@@ -5,7 +5,8 @@
 // model's triangles, not from its box). The action panel offers "land", and holding the action key
 // lands: the nearest service's screen opens. And a ship that landed keeps its place on the pad for
 // as long as the screen stays up, though an AI ship parked on the same pad presses into it and
-// rams it.
+// rams it. While a mission's wait screen holds the landed ship (its controls taken for 3 s), the
+// pirates shooting at it from around the pad do it no harm; once flight resumes they do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,4 +203,68 @@ TEST_F(LandingGameTest, ALandedShipKeepsItsPlaceOnItsPadWhileTheScreenIsUp) {
   EXPECT_EQ(screen, msHardware) << "the landing did not open the store";
   EXPECT_GT(screenFrames, 300) << "the store closed by itself";
   EXPECT_LT(farthest, 0.5) << "the ship was moved off where it landed";
+}
+
+TEST_F(LandingGameTest, PiratesAtThePadDoNoHarmWhileTheMissionsWaitScreenHoldsTheShip) {
+  // Three pirates are spawned around a pad and turned on the player (less than play), the player's
+  // ship lands there with the action key, and the wait screen a mission's goal landing opens is put
+  // up over the store the landing opened.
+  FakeGameClock clock;
+  bool ready = false;
+  Integer action = 0;
+  long waitFrames = 0, afterFrames = 0;
+  Single before = -1, lostDuring = 0, lostAfter = 0;
+  std::vector<Integer> raiders;
+  frmMain.afterFrameForTests = [&](Long pass) {
+    if (pass > 3000) GameRunning = false;
+    if (pass == 1) ready = startFlight();
+    if (!ready) {
+      GameRunning = false;
+      return;
+    }
+    CShip& me = *Ships[0];
+    if (pass == 1) {
+      Player->Difficulty = 1;  // easy
+      const Integer pad = padServing(structParts);
+      if (pad < 0) {
+        GameRunning = false;
+        return;
+      }
+      const D3DVECTOR p = CurMap->getStructPos(pad);
+      me.x = p.x;
+      me.y = p.z;
+      me.xM = me.yM = me.eM = 0;
+      me.Speed = 0;
+      for (const Single a : {0.5f, 2.6f, 4.7f})
+        CurMap->MissionSpawn("pirate", "raider", p.x + 500 * std::cos(a), p.z + 500 * std::sin(a), -1);
+      for (size_t i = 1; i < Ships.size(); ++i)
+        if (Ships[i] && Ships[i]->Exists && Ships[i]->getTag() == "raider") raiders.push_back(static_cast<Integer>(i));
+      action = Player->getCharKey(8);
+      return;
+    }
+    for (const Integer i : raiders)
+      if (Ships[i]->Exists) Ships[i]->setAIHostile(0, true);
+    if (pass == 3) frmMain.window().postKeyDown(action);
+    const Single now = std::max(0.0f, me.Shields) + std::max(0.0f, me.Armor);
+    if (waitFrames == 0 && GameInterface->Window != msNone && me.LandingFrame > 2) {
+      frmMain.window().postKeyUp(action);
+      GameInterface->Window = msWaitForASec;  // as the mission's landing hook does
+      GameInterface->InitWaitForASec();
+      waitFrames = 1;
+    } else if (GameInterface->Window == msWaitForASec) {
+      ++waitFrames;
+      lostDuring += std::max(0.0f, before - now);
+    } else if (waitFrames > 0) {
+      lostAfter += std::max(0.0f, before - now);
+      if (++afterFrames > 1200 || !me.Exists || me.Armor < 0) GameRunning = false;
+    }
+    before = now;
+  };
+  frmMain.Form_Load();
+
+  ASSERT_TRUE(ready);
+  ASSERT_EQ(raiders.size(), 3u) << "the pirates were not spawned";
+  ASSERT_GT(waitFrames, 150) << "the wait screen did not come or did not last its 3 s";
+  EXPECT_EQ(lostDuring, 0) << "the ship was hit while the wait screen held it";
+  EXPECT_GT(lostAfter, 0) << "the pirates never reached the ship on the pad";
 }

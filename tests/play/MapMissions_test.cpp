@@ -43,10 +43,11 @@ const MissionCase kMapMissions[] = {
     // played on the scripted helpers.
     {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Guns, .down = Thugs,
      .pay = 1000, .scripted = true},
-    // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10, rockets and
-    // shots from 2000-3000 units) wrecks the pilot's ship about 60 s in, while it looks for the police
-    // (6 of seeds 1-7) or in the fight (seed 5); it shoots only the tagged ships. Played on the scripted
-    // helpers.
+    // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10) wrecks the
+    // pilot's ship about 65 s in, before any police ship (misc_cop, 0.5 of the cove's 4.1 traffic weight
+    // at a median of 3 ships) comes to offer the job: on the fixed seed three pirates land 40 kind-9 hits
+    // of 7.5 (the whole 150 + 150) from 2500-3800 units, beyond the reach of the guns it bought, so
+    // turning on them first never fires a shot. Played on the scripted helpers.
     {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000, .scripted = true},
     // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug1 sunk by a ptero_capital, unit 24, thug2 by a zombie_rich, unit 1);
