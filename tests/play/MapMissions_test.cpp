@@ -17,32 +17,21 @@ constexpr const char* Thugs = "thug1,thug2";
 // clang-format off
 const MissionCase kMapMissions[] = {
     {.label = "TutorialYard", .file = "map-tut.pnd", .node = "tut", .kit = Armed, .down = Thugs, .pay = 1000},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug1 sunk by a zombie_rich of the traffic, unit 1);
-    // played on the scripted helpers.
-    {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Guns | Plating, .down = Thugs, .pay = 1000, .scripted = true},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug2 sunk by the police ship "owner", unit 18);
-    // played on the scripted helpers.
+    {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "ZombieFlats", .file = "map-zomflats.pnd", .node = "zomflats", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
+     .pay = 1000},
     {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .done = Era1,
      .kit = Armed, .down = Thugs, .pay = 1000},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug2 sunk by the police ship "owner", unit 18);
+    // TODO(pilot): the second troublemaker wrecks the pilot's ship on the fixed seed (and on 4 of seeds 2-12);
     // played on the scripted helpers.
     {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000, .scripted = true},
-    // TODO(pilot): the necropolis' zombie_rich traffic hunts the two pirate_poor troublemakers and sinks
-    // them before the pilot does (seed 1: both by unit 1), or thug1 wrecks the pilot's ship (plasma,
-    // armor x, missiles) far out of town (seed 2); played on the scripted helpers.
     {.label = "Necropolis", .file = "map-necropolis.pnd", .node = "necropolis", .done = Era2, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug2 sunk by a ninja_rich of the traffic, unit 4);
-    // played on the scripted helpers.
+     .pay = 1000},
     {.label = "ShurikenCity", .file = "map-shuriken.pnd", .node = "shuriken", .done = Era2, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug2 sunk by the police ship "owner", unit 18);
-    // played on the scripted helpers.
-    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Guns, .down = Thugs,
-     .pay = 1000, .scripted = true},
+     .pay = 1000},
+    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Armed, .down = Thugs,
+     .pay = 1000},
     // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10) wrecks the
     // pilot's ship about 65 s in, before any police ship (misc_cop, 0.5 of the cove's 4.1 traffic weight
     // at a median of 3 ships) comes to offer the job: on the fixed seed three pirates land 40 kind-9 hits
@@ -50,17 +39,12 @@ const MissionCase kMapMissions[] = {
     // turning on them first never fires a shot. Played on the scripted helpers.
     {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000, .scripted = true},
-    // TODO(pilot): flown, won but not by the pilot's shots alone (seed 1: thug1 sunk by a ptero_capital, unit 24, thug2 by a zombie_rich, unit 1);
-    // played on the scripted helpers.
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
-     .kit = Guns, .down = Thugs, .pay = 1000, .scripted = true},
+     .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    // TODO(pilot): the alley's traffic now lets the pilot buy its guns and take the job (seeds 1-3), but the
-    // two pirate_poor troublemakers, spawned together, wreck it about 16 s into the fight (rockets and
-    // missile shards) on the fixed seed; played on the scripted helpers.
     {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .done = Era3, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
+     .pay = 1000},
 };
 // clang-format on
 
