@@ -160,7 +160,7 @@ TEST_F(PopulationTest, RunningMissionsRefuseUntaggedSpawns) {
 }
 
 TEST_F(PopulationTest, SpawnedShipTakesItsUnit) {
-  for (Long difficulty : {2L, 3L, 4L}) {
+  for (Long difficulty : {0L, 1L, 2L, 3L, 4L}) {
     clearShips();
     Player->Difficulty = difficulty;
     CMapLifeProbe::spawn(*map, false, 0, 300, -400, 1.5f, "tagged", false);
@@ -174,8 +174,10 @@ TEST_F(PopulationTest, SpawnedShipTakesItsUnit) {
     EXPECT_FLOAT_EQ(s.r, 1.5f);
     EXPECT_EQ(s.getTag(), "tagged");
     EXPECT_TRUE(s.getHasSecondary(0));
-    // 15 missiles: hard 22.5 rounds half to even, armageddon x 3
-    EXPECT_EQ(s.getSecondaryAmmo(0), difficulty == 3 ? 22 : difficulty == 4 ? 45 : 15);
+    // 15 missiles: very easy 3.75 and easy 7.5 (a quarter, a half), hard 22.5 rounded half to
+    // even, armageddon x 3
+    constexpr Integer byDifficulty[] = {4, 8, 15, 22, 45};
+    EXPECT_EQ(s.getSecondaryAmmo(0), byDifficulty[difficulty]) << "difficulty " << difficulty;
     EXPECT_EQ(s.getCharTexture(), "zom1");
   }
 }

@@ -30,7 +30,7 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "ShurikenCity", .file = "map-shuriken.pnd", .node = "shuriken", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .done = Era2, .kit = Armed, .down = Thugs,
+    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .start = "freeport", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10) wrecks the
     // pilot's ship about 65 s in, before any police ship (misc_cop, 0.5 of the cove's 4.1 traffic weight
@@ -41,9 +41,9 @@ const MissionCase kMapMissions[] = {
      .pay = 1000, .scripted = true},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
      .kit = Armed, .down = Thugs, .pay = 1000},
-    {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .done = Era3, .kit = Armed, .down = Thugs,
+    {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .start = "freeport", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .done = Era3, .kit = Armed, .down = Thugs,
+    {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .start = "freeport", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000},
 };
 // clang-format on

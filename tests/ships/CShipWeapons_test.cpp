@@ -77,6 +77,30 @@ TEST_F(WeaponTest, EachPrimaryWeaponFiresAtItsPaceWhileHeldAndStopsOnRelease) {
   }
 }
 
+TEST_F(WeaponTest, AtTheEasyLevelsOnlyTheOtherShipsShotsLeaveOffTheNose) {
+  // Heading 0 flies along +z: a shot's x speed is how far off the nose it leaves. A laser's own
+  // spread is about 100 units/s; the gunners of other ships at easy add up to 0.07 of the shot's
+  // speed (2500), at very easy 0.12.
+  struct Case {
+    Long difficulty;
+    Integer ship;
+    Single widest;  // the widest x speed allowed
+    Single wider;   // some shot leaves wider than this
+  };
+  const Case cases[] = {
+      {2, 3, 110, 0}, {1, 3, 110 + 0.07f * 2500, 120}, {0, 3, 110 + 0.12f * 2500, 200}, {0, 0, 110, 0}};
+  for (const Case& c : cases) {
+    Sprites.clear();
+    Player->Difficulty = c.difficulty;
+    CShip& s = armed(c.ship, armedDesign(0), {1});
+    fire(s, 160, 160, skLaserShot);
+    Single widest = 0;
+    for (const PoolEntry& shot : liveOfKind(skLaserShot)) widest = std::max(widest, std::fabs(shot.traj.x));
+    EXPECT_LE(widest, c.widest) << c.difficulty << " ship " << c.ship;
+    EXPECT_GT(widest, c.wider) << c.difficulty << " ship " << c.ship;
+  }
+}
+
 TEST_F(WeaponTest, MountsTakeTurnsFromTheirMuzzles) {
   // Lasers on mounts 0 and 2, mount 1 empty: one shot per interval (0.125 s), alternating.
   CShip& s = armed(3, armedDesign(2), {1, -1, 1});

@@ -41,6 +41,7 @@ namespace {
 using namespace pilot_keys;
 
 constexpr Single ShotSpeed = 2500;  // every gun a new ship can buy (laser, vulcan, plasma, beam)
+constexpr Single Standoff = 400;    // the distance the pilot keeps from what it fights
 constexpr Single FlightHeight = 0;  // the middle of the flight band (-111..111)
 constexpr Single PadHeight = -100;  // just above the band's bottom, over a pad
 
@@ -526,6 +527,38 @@ bool InputPilot::target(Integer ship) {
   return false;
 }
 
+bool InputPilot::bystanderInLine(Integer target) const {
+  const CShip& s = me();
+  // The shots fly along the nose, climbing by -Pitch per unit, spreading a little, for 2 s.
+  const Single ux = std::cos(s.r - 1.57f), uy = -std::sin(s.r - 1.57f);
+  const Single reach = 2 * ShotSpeed;
+  for (size_t i = 1; i < Ships.size(); ++i) {
+    CShip* o = Ships[i].get();
+    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o) || o->getRealWarp() > 0) continue;
+    if (o->checkAIHostile(0)) continue;  // already at war with us
+    const Single flight = dist2(s.x, s.y, o->x, o->y) / ShotSpeed;
+    const Single px = o->x + o->xM * flight - s.x, py = o->y + o->yM * flight - s.y;
+    const Single along = px * ux + py * uy;
+    if (along < -50 || along > reach) continue;
+    const Single size = (o->getWidth() + o->getDepth()) / 2 + 60 + 0.05f * along;
+    const Single across = std::fabs(px * uy - py * ux);
+    const Single rise = std::fabs(o->e + o->eM * flight - (s.e - s.Pitch * along));
+    if (across < size && rise < size) return true;
+  }
+  return false;
+}
+
+bool InputPilot::bystanderNear(Integer target, Single radius) const {
+  const CShip* t = shipAt(target);
+  if (!t) return false;
+  for (size_t i = 1; i < Ships.size(); ++i) {
+    CShip* o = Ships[i].get();
+    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o) || o->getRealWarp() > 0) continue;
+    if (!o->checkAIHostile(0) && dist2(t->x, t->y, o->x, o->y) < radius) return true;
+  }
+  return false;
+}
+
 bool InputPilot::attack(Integer ship) {
   CShip& s = me();
   const CShip* t = shipAt(ship);
@@ -551,19 +584,25 @@ bool InputPilot::attack(Integer ship) {
   const Single wantPitch = std::clamp(-(te - s.e) / lead, -0.5f, 0.5f);
   const Single climb = std::clamp((s.Pitch - wantPitch) * 100.0f, -20.0f, 20.0f);
   steer(dx, -climb);
-  // Close in fast, then hold a little above its speed; never ram it.
-  Single wanted = d > 900 ? static_cast<Single>(s.MaxSpeed) : std::max(200.0f, t->Speed + (d - 400) * 0.5f);
-  if (std::fabs(turn) > 1.2f && d < 800) wanted = std::min(wanted, 250.0f);
+  // Close in fast, then keep a standoff where its unled shots pass us by and ours still land;
+  // never ram it.
+  Single wanted = d > Standoff + 500 ? static_cast<Single>(s.MaxSpeed)
+                                     : std::max(200.0f, t->Speed + (d - Standoff) * 0.5f);
+  if (std::fabs(turn) > 1.2f && d < Standoff + 400) wanted = std::min(wanted, 250.0f);
   keepSpeed(wanted);
   // Fire when the nose lies on the meeting point within the target's size.
   const Single reach = std::max(60.0f, (t->getWidth() + t->getDepth()) / 2 + 40);
   const bool lined = std::fabs(turn) < std::atan2(reach, lead) && std::fabs(s.Pitch - wantPitch) < 0.08f;
-  const bool fire = aimed && lined && d < 2200;
+  // No shot while a ship we are not fighting stands in the way: a stray hit turns it (and, where
+  // the police keep the peace, the police) on us.
+  const bool fire = aimed && lined && d < 2200 && !bystanderInLine(ship);
   hold(Attack, fire);
   const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
   const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
-  // Guided rounds leave when the nose is roughly on it and near enough.
-  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1500);
+  // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
+  // the burst of their shards.
+  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1200 && !bystanderNear(ship, 1600) &&
+                      !bystanderInLine(ship));
   if (fire || held(Secondary)) ++counts.shots;
   return true;
 }

@@ -112,6 +112,11 @@ class InputPilot {
   // (armour below 0), gone or warping.
   bool attack(Integer ship);
   static bool down(const CShip& s);  // disabled or dying
+  // A ship not at war with us that the shots of the guns, fired now, could hit on their way
+  // (target excepted).
+  bool bystanderInLine(Integer target) const;
+  // A ship not at war with us within `radius` of the target (a missile's shards reach it).
+  bool bystanderNear(Integer target, Single radius) const;
 
   // ---- stores ----------------------------------------------------------------------------------
 

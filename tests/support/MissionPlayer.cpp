@@ -34,7 +34,7 @@ constexpr Long ScriptedFrameLimit = 3000;
 constexpr Double FightSeconds = 10;  // failing cases: from the first blow at a ship to bringing it down
 // Frame times (ms): while the pilot aims or sets down, while it cruises, while nothing is flown.
 constexpr uint32_t FineStep = 20, CruiseStep = 35, WaitStep = 60;
-constexpr Integer PlasmaPart = 2, LaserPart = 0, PlatingPart = 7;
+constexpr Integer PlasmaPart = 2, LaserPart = 0, LightPlating = 7, GoodPlating = 8;
 constexpr Integer MissileRack = 0, MissileRounds = 10;
 
 std::vector<std::string> splitList(const char* s) {
@@ -245,7 +245,7 @@ class MissionPlayTest::Pilot {
     if (c.kit & (Guns | Plating)) {
       Purchase p{structParts, msHardware, {}, {}, false, ""};
       if (c.kit & Guns) p.parts.push_back(-1);  // the best gun in stock, chosen in the store
-      if (c.kit & Plating) p.parts.push_back(PlatingPart);
+      if (c.kit & Plating) p.parts.push_back(-2);  // the best plating in stock, chosen in the store
       kit.push_back(p);
     }
     if (c.kit & Missiles) {
@@ -268,6 +268,7 @@ class MissionPlayTest::Pilot {
     }
     Purchase& p = kit.front();
     const Long w = gi().Window;
+    if (w == msNone && !inStore && defend()) return;
     if (w == msNone && !inStore) {
       const Integer pad = nearestPadServing(p.store);
       if (pad < 0) {
@@ -295,9 +296,10 @@ class MissionPlayTest::Pilot {
     if (!inStore) {
       inStore = true;
       cashBefore = Player->Cash;
-      if (!p.parts.empty() && p.parts.front() == -1) {
-        // Plasma where the store stocks it, else lasers.
-        p.parts.front() = InputPilot::inStock(PlasmaPart) ? PlasmaPart : LaserPart;
+      // Plasma where the store stocks it, else lasers; good plating where it is stocked, else light.
+      for (Integer& part : p.parts) {
+        if (part == -1) part = InputPilot::inStock(PlasmaPart) ? PlasmaPart : LaserPart;
+        if (part == -2) part = InputPilot::inStock(GoodPlating) ? GoodPlating : LightPlating;
       }
     }
     bool closed = false;
@@ -336,6 +338,7 @@ class MissionPlayTest::Pilot {
       }
       return;
     }
+    if (defend()) return;
     fly(goal);
   }
 
@@ -394,6 +397,7 @@ class MissionPlayTest::Pilot {
       hands.leaveScreen();
       return;
     }
+    if (defend()) return;
     if (!hands.takeOff()) return;
     pace = CruiseStep;
     CShip* cop = police >= 0 ? Ships[static_cast<size_t>(police)].get() : nullptr;
@@ -457,10 +461,10 @@ class MissionPlayTest::Pilot {
     const Long linked = MissionControl->getLinkedLanding();
     const std::string goal = World->getGoalPath();
     if (me().getRealWarp() > 0) return fly(World->getNodeFromPath(goal));
-    if (linked >= 0 && !(c.setup & Dawdle) && !downLeft()) return land(linked);
+    if (fight()) return;
+    if (linked >= 0 && !(c.setup & Dawdle)) return land(linked);
     if (!goal.empty() && goal != World->getCurrentPath()) return fly(World->getNodeFromPath(goal));
     if ((c.setup & SellHold) && Player->getRscNotEmpty()) return sell();
-    if (fight()) return;
     if (pullWreck()) return;
     loiter();
   }
@@ -563,33 +567,59 @@ class MissionPlayTest::Pilot {
     return s.Exists && !InputPilot::down(s) && s.getRealWarp() == 0 && s.autoEvac != 2 && !s.IsMotama &&
            tagDown(s);
   }
-  bool downLeft() const {
-    for (size_t i = 1; i < Ships.size(); ++i)
-      if (Ships[i] && fightable(*Ships[i])) return true;
+
+  // A ship at war with us that comes at us, as a player sees one: near, or near enough and
+  // turned on us.
+  bool threat(CShip& o) {
+    if (!o.Exists || InputPilot::down(o) || o.getRealWarp() > 0 || o.autoEvac == 2 || o.IsMotama) return false;
+    if (!o.checkAIHostile(0)) return false;
+    const double d = std::hypot(o.x - me().x, o.y - me().y);
+    return d < 1200 || (d < 2500 && lastAttacker(o) == 0);
+  }
+  bool armed() {
+    const CShip& s = me();
+    for (Integer m = 0; m <= std::min<Integer>(s.getTotalMounts(), CShip::MountSlots - 1); ++m)
+      if (s.getMount(m) != -1) return true;
+    return false;
+  }
+  bool ceaseFire() {
+    hands.hold(Attack, false);
+    hands.hold(Secondary, false);
     return false;
   }
 
-  // Fights the nearest tagged ship that is still up; true while there is one.
-  bool fight() {
-    if (foe >= 0 && !(Ships[static_cast<size_t>(foe)] && fightable(*Ships[static_cast<size_t>(foe)]))) foe = -1;
+  // Fights the nearest of the tagged ships still up and the ships coming at us; true while there
+  // is one. A foe is kept while it stays one, so that the aim is not torn between two.
+  bool fight(bool tagged = true) {
+    auto keeps = [&](Integer k) {
+      CShip* o = Ships[static_cast<size_t>(k)].get();
+      return o && ((tagged && fightable(*o)) || threat(*o));
+    };
+    if (foe >= 0 && !keeps(foe)) foe = -1;
     if (foe < 0) {
       double best = 0;
       for (size_t i = 1; i < Ships.size(); ++i) {
         const CShip* s = Ships[i].get();
-        if (!s || !fightable(*s)) continue;
+        if (!s || !keeps(static_cast<Integer>(i))) continue;
         const double d = std::hypot(s->x - me().x, s->y - me().y);
         if (foe < 0 || d < best) foe = static_cast<Integer>(i), best = d;
       }
     }
-    if (foe < 0) {
-      hands.hold(Attack, false);
-      hands.hold(Secondary, false);
-      return false;
+    if (foe < 0) return ceaseFire();
+    if (!armed()) {  // nothing to fight with: away from it
+      ceaseFire();
+      loiter();
+      return true;
     }
     if (!hands.takeOff()) return true;
     pace = FineStep;
     hands.attack(foe);
     return true;
+  }
+  // Self-defence on the way (shopping, travelling, asking for work): the ships coming at us only.
+  bool defend() {
+    if (me().getRealWarp() > 0 || me().LandingFrame > 0 || gi().Window != msNone) return false;
+    return fight(false);
   }
 
   // Pulls the downed tagged wreck in with the tractor; true while there is one.
@@ -613,11 +643,9 @@ class MissionPlayTest::Pilot {
     if (!hands.takeOff()) return;
     const CShip& s = me();
     const CShip* hunter = nullptr;
-    bool armed = false;
-    for (Integer m = 0; m <= std::min<Integer>(s.getTotalMounts(), CShip::MountSlots - 1); ++m)
-      armed |= s.getMount(m) != -1;
+    const bool gun = armed();
     double near = 3000;
-    for (size_t i = 1; i < Ships.size() && !armed; ++i) {
+    for (size_t i = 1; i < Ships.size() && !gun; ++i) {
       CShip* o = Ships[i].get();
       if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0 || !o->checkAIHostile(0)) continue;
       const double d = std::hypot(o->x - s.x, o->y - s.y);
