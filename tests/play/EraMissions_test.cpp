@@ -12,7 +12,9 @@ namespace {
 
 // clang-format off
 const MissionCase kFirstEra[] = {
-    {.label = "CourierDeliversTheParcel", .file = "courier.pnd", .level = 1, .pay = 2500, .eraAfter = 1},
+    // The parcel may go to a raided town: the pilot arms first.
+    {.label = "CourierDeliversTheParcel", .file = "courier.pnd", .level = 1, .kit = Armed, .pay = 2500,
+     .eraAfter = 1},
     {.label = "EscortSinksTheMugger", .file = "escort.pnd", .kit = Armed, .down = "mugger", .pay = 1200},
     {.label = "EscortLosesTheTourists", .file = "escort.pnd", .down = "client", .keep = "mugger",
      .passes = false},

@@ -31,6 +31,9 @@ class CInterfaceProbe {
   }
   static Integer weaponStockSlots(const CInterface& g) { return static_cast<Integer>(g.weaponStock.size()); }
   static Integer partSlots(const CInterface& g) { return static_cast<Integer>(g.partsInStock.size()); }
+  static Long partEnergy(const CInterface& g, Integer id) {
+    return id >= 0 && id < CInterface::StoreItemSlots ? g.storeItems[static_cast<size_t>(id)].value : Long{0};
+  }
   static Integer selItem(const CInterface& g) { return g.selItem; }
   static Single overlayFrame(const CInterface& g) { return g.overlayFrame; }
   static bool overlayIsStatus(const CInterface& g) { return g.overlayIsStatus; }
@@ -40,7 +43,26 @@ namespace {
 
 using namespace pilot_keys;
 
-constexpr Single ShotSpeed = 2500;  // every gun a new ship can buy (laser, vulcan, plasma, beam)
+// How fast and how far the shots of a mount's gun go (MountType): every gun leaves at 2500, but
+// plasma steps three times a frame and the vulcan and beam five, so their shots cover that many
+// times the distance; a laser and plasma shot lives 2 s, a vulcan's 0.4 s.
+struct Gun {
+  Single speed, reach;
+};
+Gun gunOf(Long mountType) {
+  switch (mountType) {
+    case 2: return {7500, 15000};   // plasma
+    case 3: return {12500, 5000};   // vulcan
+    case 4: return {12500, 25000};  // beam
+    default: return {2500, 5000};   // laser, and what the pilot does not buy
+  }
+}
+// The gun on the ship's first armed mount.
+Gun shipGun(const CShip& s) {
+  for (Integer m = 0; m <= std::min<Integer>(s.getTotalMounts(), CShip::MountSlots - 1); ++m)
+    if (s.getMount(m) >= 0) return gunOf(s.getMount(m));
+  return gunOf(-1);
+}
 constexpr Single Standoff = 400;    // the distance the pilot keeps from what it fights
 constexpr Single FlightHeight = 0;  // the middle of the flight band (-111..111)
 constexpr Single PadHeight = -100;  // just above the band's bottom, over a pad
@@ -71,6 +93,12 @@ bool overlayOpen() { return CInterfaceProbe::overlayFrame(gi()) != 0; }
 void InputPilot::frame() {
   ++frameCount;
   clock += FrameTime;
+  // The guns are held only by a fight of the last frame: any other task lets them go.
+  if (!fought) {
+    hold(Attack, false);
+    hold(Secondary, false);
+  }
+  fought = false;
   static const long every = [] {
     const char* t = std::getenv("QV_PILOT_TRACE");
     return t ? std::atol(t) : 0L;
@@ -238,13 +266,14 @@ void InputPilot::wayPoint(Single& x, Single& y, Single e) const {
     const D3DVECTOR L = CurMap->getStructLBounds(i), U = CurMap->getStructUBounds(i);
     return L.y - 40 < e && e < U.y + 40;
   };
-  // The first structure box (grown by the margin) that the straight way at height e runs into. A
-  // box the ship is already within the margin of counts by its own walls (pushed against one).
+  // The first structure box (grown by the margin) that the straight way at height e runs into.
   Integer hit = -1;
   Single hitAt = reach;
   for (Integer i = 0; i < MapSlots; ++i) {
     if (!inBand(i)) continue;
-    const Single grow = inside(i, s.x, s.y, margin) ? 20.0f : margin;
+    // A box the ship or the point it makes for is already within the margin of counts by its own
+    // walls (a wreck fallen beside a building is reached along them).
+    const Single grow = inside(i, s.x, s.y, margin) || inside(i, x, y, margin) ? 20.0f : margin;
     const Single t = blockedAt(i, x, y, hitAt, grow);
     if (t >= 0 && t < hitAt) hit = i, hitAt = t;
   }
@@ -380,11 +409,14 @@ bool InputPilot::pull(Integer ship) {
     return false;
   }
   hold(Action, false);
-  // Over the wreck, a little higher, drifting with it.
+  // Over the wreck, a little higher, drifting with it; near it with the nose off it, slow enough
+  // to turn inside the circle the beam reaches (90 each way), rather than round it.
   const Single d = dist2(s.x, s.y, w->x, w->y);
   const Single closing = std::hypot(w->xM, w->yM);
-  const Single speed = std::clamp(d * 0.8f + closing, 30.0f, 600.0f);
-  flyTo(w->x + w->xM * 0.3f, w->y + w->yM * 0.3f, std::max(w->e + 60, -60.0f), speed);
+  const Single ax = w->x + w->xM * 0.3f, ay = w->y + w->yM * 0.3f;
+  Single speed = std::clamp(d * 0.8f + closing, 30.0f, 600.0f);
+  if (d < 500 && std::fabs(turnTo(s, ax, ay)) > 0.5f) speed = std::min(speed, closing + 40);
+  flyTo(ax, ay, std::max(w->e + 60, -60.0f), speed);
   return false;
 }
 
@@ -529,21 +561,25 @@ bool InputPilot::target(Integer ship) {
 
 bool InputPilot::bystanderInLine(Integer target) const {
   const CShip& s = me();
-  // The shots fly along the nose, climbing by -Pitch per unit, spreading a little, for 2 s.
+  // A shot fired now flies along the nose for 2 s, climbing by -Pitch per unit and spreading a
+  // little; a ship comes into its way where the two pass close at any moment of its flight.
   const Single ux = std::cos(s.r - 1.57f), uy = -std::sin(s.r - 1.57f);
-  const Single reach = 2 * ShotSpeed;
+  const Gun gun = shipGun(s);
+  const Single life = gun.reach / gun.speed;
   for (size_t i = 1; i < Ships.size(); ++i) {
     CShip* o = Ships[i].get();
     if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o) || o->getRealWarp() > 0) continue;
     if (o->checkAIHostile(0)) continue;  // already at war with us
-    const Single flight = dist2(s.x, s.y, o->x, o->y) / ShotSpeed;
-    const Single px = o->x + o->xM * flight - s.x, py = o->y + o->yM * flight - s.y;
-    const Single along = px * ux + py * uy;
-    if (along < -50 || along > reach) continue;
-    const Single size = (o->getWidth() + o->getDepth()) / 2 + 60 + 0.05f * along;
-    const Single across = std::fabs(px * uy - py * ux);
-    const Single rise = std::fabs(o->e + o->eM * flight - (s.e - s.Pitch * along));
-    if (across < size && rise < size) return true;
+    if (dist2(s.x, s.y, o->x, o->y) > gun.reach + 1000) continue;
+    const Single size = (o->getWidth() + o->getDepth()) / 2 + 100;
+    for (Single t = 0; t <= life; t += std::min(0.05f, 150 / gun.speed)) {
+      const Single along = gun.speed * t;
+      const Single dx = o->x + o->xM * t - (s.x + ux * along), dy = o->y + o->yM * t - (s.y + uy * along);
+      const Single de = o->e + o->eM * t - (s.e - s.Pitch * along);
+      const Single near = size + 0.05f * along;
+      if (std::fabs(dx) < near && std::fabs(dy) < near && std::fabs(de) < near && std::hypot(dx, dy) < near)
+        return true;
+    }
   }
   return false;
 }
@@ -567,19 +603,20 @@ bool InputPilot::attack(Integer ship) {
     hold(Secondary, false);
     return false;
   }
+  fought = true;
   const bool aimed = target(ship);
   // Where the shots meet it: its point after the shots' flight, found by two rounds.
   const Single d = dist2(s.x, s.y, t->x, t->y);
   Single tx = t->x, ty = t->y, te = t->e;
   for (int k = 0; k < 2; ++k) {
-    const Single flight = dist2(s.x, s.y, tx, ty) / ShotSpeed;
+    const Single flight = dist2(s.x, s.y, tx, ty) / shipGun(s).speed;
     tx = t->x + t->xM * flight;
     ty = t->y + t->yM * flight;
     te = t->e + t->eM * flight;
   }
   const Single turn = turnTo(s, tx, ty);
   const Single dx = std::clamp(turn * 60.0f, -20.0f, 20.0f);
-  // The shots climb by -ShotSpeed * Pitch: the pitch that carries them to its height.
+  // The shots climb by -Pitch per unit: the pitch that carries them to its height.
   const Single lead = std::max(dist2(s.x, s.y, tx, ty), 50.0f);
   const Single wantPitch = std::clamp(-(te - s.e) / lead, -0.5f, 0.5f);
   const Single climb = std::clamp((s.Pitch - wantPitch) * 100.0f, -20.0f, 20.0f);
@@ -601,7 +638,7 @@ bool InputPilot::attack(Integer ship) {
   const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
   // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
   // the burst of their shards.
-  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1200 && !bystanderNear(ship, 1600) &&
+  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1000 && !bystanderNear(ship, 2500) &&
                       !bystanderInLine(ship));
   if (fire || held(Secondary)) ++counts.shots;
   return true;
@@ -711,6 +748,8 @@ bool InputPilot::buyParts(const std::vector<Integer>& parts) {
 
 bool InputPilot::inStock(Integer part) { return CInterfaceProbe::partInStock(gi(), part); }
 
+Long InputPilot::partEnergy(Integer part) { return CInterfaceProbe::partEnergy(gi(), part); }
+
 bool InputPilot::buyWeapons(const std::vector<std::pair<Integer, int>>& buys) {
   if (gi().Window == msWeaponStore && storeFrames == 0) {
     storeCells.clear();
@@ -749,6 +788,39 @@ bool InputPilot::trade(bool buy) {
     return false;
   }
   click(doneX(), doneY());
+  return false;
+}
+
+bool InputPilot::refit() {
+  if (gi().Window != msGasStation) {
+    if (storeFrames > 0 && gi().Window == msNone) {
+      storeFrames = 0;
+      storePhase = 0;
+      cancelClick();
+      return true;
+    }
+    return false;
+  }
+  if (storeFrames == 0) storePhase = 0;
+  if (++storeFrames < 6) return false;
+  // The gas station's frame is 300 wide: its buttons (200 wide) and "done!" stand on its middle.
+  const Single mid = (ScreenWidth - 300) / 2.0f + 150, top = (ScreenHeight - 360) / 2.0f;
+  const CShip& s = me();
+  if (storePhase == 0) {  // "repair hull", while the hull is short of its top
+    if (s.Armor + 0.5f < s.getMaxArmor() && Player->Cash > 0) {
+      click(mid, top + 170);
+      return false;
+    }
+    storePhase = 1;
+  }
+  if (storePhase == 1) {  // "recharge shields" (a recharge of under 10 points is not sold)
+    if (s.Shields + 10 < s.getMaxShields() && Player->Cash > 0) {
+      click(mid, top + 220);
+      return false;
+    }
+    storePhase = 2;
+  }
+  click(mid, top + 330);
   return false;
 }
 

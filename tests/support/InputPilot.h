@@ -125,6 +125,8 @@ class InputPilot {
   bool buyParts(const std::vector<Integer>& parts);
   // The open hardware store stocks the part with PartId `part`.
   static bool inStock(Integer part);
+  // The energy the part with PartId `part` draws, as the open store shows it.
+  static Long partEnergy(Integer part);
   // At the weapon store: buys each stock id (0..9 a weapon, 10.. five rounds of weapon id - 10),
   // `count` times each in order, while the cash lasts; then "done!". True once the store closed.
   bool buyWeapons(const std::vector<std::pair<Integer, int>>& buys);
@@ -132,6 +134,9 @@ class InputPilot {
   // first row (a left click buys ten), or sells every row of the hold (a left click sells a row
   // whole); then "done!". True once the screen has closed.
   bool trade(bool buy);
+  // At the gas station: "repair hull" and "recharge shields" while they are short and the cash
+  // lasts, then "done!". True once the screen has closed.
+  bool refit();
   // On the plunder screen: "take all", then "done!". True once the screen has closed.
   bool plunder();
   // Leaves any store or list screen by its "done!" button. True once flight is back.
@@ -170,6 +175,7 @@ class InputPilot {
   bool buttonDown = false;
   Hand hand;
   Long frameCount = 0;
+  bool fought = false;  // attack() ran in this frame's hook
   Log counts;
   // Task state.
   Integer landPad = -1;

@@ -247,6 +247,8 @@ class MissionPlayTest::Pilot {
       if (c.kit & Guns) p.parts.push_back(-1);  // the best gun in stock, chosen in the store
       if (c.kit & Plating) p.parts.push_back(-2);  // the best plating in stock, chosen in the store
       kit.push_back(p);
+      // New plating adds to the hull's top, not to the hull: the gas station fills it.
+      if (c.kit & Plating) kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
     }
     if (c.kit & Missiles) {
       Purchase p{structAmmo, msWeaponStore, {}, {{MissileRack, 1}}, false, ""};
@@ -277,8 +279,9 @@ class MissionPlayTest::Pilot {
           p.screen = msHyperMart;
           if (nearestPadServing(p.store) >= 0) return;
         }
-        if (p.screen == msWeaponStore) {  // the rack is bought where there is one: fights go on without
-          r.bought += (r.bought.empty() ? "" : "; ") + CurMap->MapName + " has no weapon store";
+        if (p.screen == msWeaponStore || p.screen == msGasStation) {  // fights go on without
+          r.bought += (r.bought.empty() ? "" : "; ") + CurMap->MapName + " has no " +
+                      (p.screen == msWeaponStore ? "weapon store" : "gas station");
           kit.pop_front();
           return;
         }
@@ -296,15 +299,12 @@ class MissionPlayTest::Pilot {
     if (!inStore) {
       inStore = true;
       cashBefore = Player->Cash;
-      // Plasma where the store stocks it, else lasers; good plating where it is stocked, else light.
-      for (Integer& part : p.parts) {
-        if (part == -1) part = InputPilot::inStock(PlasmaPart) ? PlasmaPart : LaserPart;
-        if (part == -2) part = InputPilot::inStock(GoodPlating) ? GoodPlating : LightPlating;
-      }
+      choose(p.parts);
     }
     bool closed = false;
     if (p.screen == msHardware) closed = hands.buyParts(p.parts);
     else if (p.screen == msWeaponStore) closed = hands.buyWeapons(p.weapons);
+    else if (p.screen == msGasStation) closed = hands.refit();
     else closed = hands.trade(true);
     if (!closed) return;
     inStore = false;
@@ -317,6 +317,39 @@ class MissionPlayTest::Pilot {
     }
     r.bought += o.str();
     kit.pop_front();
+  }
+
+  // The kit's gun (-1) and plating (-2) as the open hardware store and the ship's energy allow:
+  // plasma where stocked, else lasers, on every free mount; then the best plating in stock that
+  // the energy left takes ("armor g", else "armor x"). Where plasma leaves no room for any
+  // plating, lasers with plating: the hull outlasts the fight.
+  void choose(std::vector<Integer>& parts) {
+    const CShip& s = me();
+    Long mounts = 0;
+    for (Integer m = 0; m <= std::min<Integer>(s.getTotalMounts(), CShip::MountSlots - 1); ++m)
+      mounts += s.getMount(m) == -1;
+    const bool guns = std::count(parts.begin(), parts.end(), -1) > 0;
+    const Long room = s.getEnergy() - Player->getEnergyLoad();
+    auto plating = [&](Integer gun) -> Integer {
+      const Long left = room - (guns ? mounts * InputPilot::partEnergy(gun) : 0);
+      for (Integer plate : {GoodPlating, LightPlating})
+        if (InputPilot::inStock(plate) && InputPilot::partEnergy(plate) <= left) return plate;
+      return -1;
+    };
+    Integer gun = InputPilot::inStock(PlasmaPart) ? PlasmaPart : LaserPart;
+    const bool plated = std::count(parts.begin(), parts.end(), -2) > 0;
+    if (plated && plating(gun) < 0 && plating(LaserPart) >= 0) gun = LaserPart;
+    const Integer plate = plating(gun);
+    std::vector<Integer> chosen;
+    for (Integer part : parts) {
+      if (part == -1) chosen.push_back(gun);
+      else if (part == -2) {
+        if (plate >= 0) chosen.push_back(plate);
+      } else {
+        chosen.push_back(part);
+      }
+    }
+    parts = chosen;
   }
 
   bool nearPad(Integer pad) {
@@ -446,6 +479,9 @@ class MissionPlayTest::Pilot {
     if (!watch()) return;
     ++r.frames;
     r.seconds += FrameTime;
+    // What the gas station takes, from one frame at it to the next, is not the mission's pay.
+    if (stationCash >= 0) income -= stationCash - Player->Cash;
+    stationCash = gi().Window == msGasStation ? Player->Cash : -1;
     if (saleFrame) {  // the sale clicked last frame
       income += Player->Cash - cashBeforeSale;
       saleFrame = false;
@@ -461,6 +497,7 @@ class MissionPlayTest::Pilot {
     const Long linked = MissionControl->getLinkedLanding();
     const std::string goal = World->getGoalPath();
     if (me().getRealWarp() > 0) return fly(World->getNodeFromPath(goal));
+    if (repair()) return;
     if (fight()) return;
     if (linked >= 0 && !(c.setup & Dawdle)) return land(linked);
     if (!goal.empty() && goal != World->getCurrentPath()) return fly(World->getNodeFromPath(goal));
@@ -529,6 +566,9 @@ class MissionPlayTest::Pilot {
           saleFrame = true;
         }
         hands.trade(false);
+        return true;
+      case msGasStation:
+        hands.refit();
         return true;
       case msConfirmCancelMission:  // landed at mission control: the mission goes on
         hands.answer(false);
@@ -614,6 +654,22 @@ class MissionPlayTest::Pilot {
     if (!hands.takeOff()) return true;
     pace = FineStep;
     hands.attack(foe);
+    return true;
+  }
+  // Hurt, with nothing coming at us and no tagged ship near: the hull and shields mended at the
+  // gas station, as far as the cash goes. True while on the way there.
+  bool repair() {
+    if (mending && gi().Window == msNone && hands.refit()) mending = false;  // just left the station
+    const CShip& s = me();
+    const bool calm = std::none_of(Ships.begin() + 1, Ships.end(), [&](const auto& o) {
+      return o && (threat(*o) || (fightable(*o) && std::hypot(o->x - s.x, o->y - s.y) < 3000));
+    });
+    if (!mending && (s.Armor >= 0.5f * s.getMaxArmor() || Player->Cash < 100 || !calm)) return false;
+    const Integer pad = nearestPadServing(structGas);
+    if (pad < 0 || !calm) return mending = false;
+    mending = true;
+    if (nearPad(pad)) pace = FineStep;
+    hands.landOn(pad);
     return true;
   }
   // Self-defence on the way (shopping, travelling, asking for work): the ships coming at us only.
@@ -809,10 +865,10 @@ class MissionPlayTest::Pilot {
   std::deque<Purchase> kit;
   uint32_t pace = CruiseStep;
   Long passes = 0;
-  bool inStore = false, saleFrame = false, plundering = false;
+  bool inStore = false, saleFrame = false, plundering = false, mending = false;
   int settleFrames = 0, talkOpen = 0, talked = 0;
   Integer police = -1, chatter = -1, lastChatter = 0, foe = -1;
-  Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0;
+  Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0, stationCash = -1;
   // Failing cases.
   std::map<const CShip*, Double> blows;
   std::set<const CShip*> noted;  // tagged ships seen down
