@@ -46,15 +46,16 @@ using namespace pilot_keys;
 // How fast and how far the shots of a mount's gun go (MountType): every gun leaves at 2500, but
 // plasma steps three times a frame and the vulcan and beam five, so their shots cover that many
 // times the distance; a laser and plasma shot lives 2 s, a vulcan's 0.4 s.
+// A shot leaves up to `spread` of its speed off the line, each way.
 struct Gun {
-  Single speed, reach;
+  Single speed, reach, spread;
 };
 Gun gunOf(Long mountType) {
   switch (mountType) {
-    case 2: return {7500, 15000};   // plasma
-    case 3: return {12500, 5000};   // vulcan
-    case 4: return {12500, 25000};  // beam
-    default: return {2500, 5000};   // laser, and what the pilot does not buy
+    case 2: return {7500, 15000, 0.05f};   // plasma
+    case 3: return {12500, 5000, 0.09f};   // vulcan
+    case 4: return {12500, 25000, 0.05f};  // beam
+    default: return {2500, 5000, 0.05f};   // laser, and what the pilot does not buy
   }
 }
 // The gun on the ship's first armed mount.
@@ -568,15 +569,16 @@ bool InputPilot::bystanderInLine(Integer target) const {
   const Single life = gun.reach / gun.speed;
   for (size_t i = 1; i < Ships.size(); ++i) {
     CShip* o = Ships[i].get();
-    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o) || o->getRealWarp() > 0) continue;
+    // A ship lining up to warp out, or just arrived, is still there to be hit.
+    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o)) continue;
     if (o->checkAIHostile(0)) continue;  // already at war with us
     if (dist2(s.x, s.y, o->x, o->y) > gun.reach + 1000) continue;
-    const Single size = (o->getWidth() + o->getDepth()) / 2 + 100;
+    const Single size = (o->getWidth() + o->getDepth()) / 4 + 100;
     for (Single t = 0; t <= life; t += std::min(0.05f, 150 / gun.speed)) {
       const Single along = gun.speed * t;
       const Single dx = o->x + o->xM * t - (s.x + ux * along), dy = o->y + o->yM * t - (s.y + uy * along);
       const Single de = o->e + o->eM * t - (s.e - s.Pitch * along);
-      const Single near = size + 0.05f * along;
+      const Single near = size + gun.spread * along;
       if (std::fabs(dx) < near && std::fabs(dy) < near && std::fabs(de) < near && std::hypot(dx, dy) < near)
         return true;
     }
@@ -584,13 +586,15 @@ bool InputPilot::bystanderInLine(Integer target) const {
   return false;
 }
 
-bool InputPilot::bystanderNear(Integer target, Single radius) const {
+bool InputPilot::bystanderNear(Integer target, Single radius, Single seconds) const {
   const CShip* t = shipAt(target);
   if (!t) return false;
   for (size_t i = 1; i < Ships.size(); ++i) {
     CShip* o = Ships[i].get();
-    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o) || o->getRealWarp() > 0) continue;
-    if (!o->checkAIHostile(0) && dist2(t->x, t->y, o->x, o->y) < radius) return true;
+    if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o)) continue;
+    if (o->checkAIHostile(0)) continue;
+    for (Single k = 0; k <= seconds; k += 0.1f)
+      if (dist2(t->x + t->xM * k, t->y + t->yM * k, o->x + o->xM * k, o->y + o->yM * k) < radius) return true;
   }
   return false;
 }
@@ -637,8 +641,8 @@ bool InputPilot::attack(Integer ship) {
   const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
   const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
   // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
-  // the burst of their shards.
-  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1000 && !bystanderNear(ship, 2500) &&
+  // the burst of their shards (32 shards stepping five times a frame reach some 2500 around).
+  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1000 && !bystanderNear(ship, 2500, 2.0f) &&
                       !bystanderInLine(ship));
   if (fire || held(Secondary)) ++counts.shots;
   return true;

@@ -115,8 +115,9 @@ class InputPilot {
   // A ship not at war with us that the shots of the guns, fired now, could hit on their way
   // (target excepted).
   bool bystanderInLine(Integer target) const;
-  // A ship not at war with us within `radius` of the target (a missile's shards reach it).
-  bool bystanderNear(Integer target, Single radius) const;
+  // A ship not at war with us within `radius` of the target, now or in the next `seconds` as both
+  // fly on (a missile's shards reach it where the missile meets the target).
+  bool bystanderNear(Integer target, Single radius, Single seconds) const;
 
   // ---- stores ----------------------------------------------------------------------------------
 

@@ -34,7 +34,7 @@ constexpr Long ScriptedFrameLimit = 3000;
 constexpr Double FightSeconds = 10;  // failing cases: from the first blow at a ship to bringing it down
 // Frame times (ms): while the pilot aims or sets down, while it cruises, while nothing is flown.
 constexpr uint32_t FineStep = 20, CruiseStep = 35, WaitStep = 60;
-constexpr Integer PlasmaPart = 2, LaserPart = 0, LightPlating = 7, GoodPlating = 8;
+constexpr Integer PlasmaPart = 2, VulcanPart = 1, LaserPart = 0, LightPlating = 7, GoodPlating = 8;
 constexpr Integer MissileRack = 0, MissileRounds = 10;
 
 std::vector<std::string> splitList(const char* s) {
@@ -320,9 +320,9 @@ class MissionPlayTest::Pilot {
   }
 
   // The kit's gun (-1) and plating (-2) as the open hardware store and the ship's energy allow:
-  // plasma where stocked, else lasers, on every free mount; then the best plating in stock that
-  // the energy left takes ("armor g", else "armor x"). Where plasma leaves no room for any
-  // plating, lasers with plating: the hull outlasts the fight.
+  // the best gun in stock (plasma, vulcan, laser) on every free mount that leaves room for
+  // plating, then the best plating in stock that the energy left takes ("armor g", else
+  // "armor x"): the hull outlasts the fight.
   void choose(std::vector<Integer>& parts) {
     const CShip& s = me();
     Long mounts = 0;
@@ -336,9 +336,17 @@ class MissionPlayTest::Pilot {
         if (InputPilot::inStock(plate) && InputPilot::partEnergy(plate) <= left) return plate;
       return -1;
     };
-    Integer gun = InputPilot::inStock(PlasmaPart) ? PlasmaPart : LaserPart;
+    // The best gun in stock that leaves room for plating where plating is wanted.
     const bool plated = std::count(parts.begin(), parts.end(), -2) > 0;
-    if (plated && plating(gun) < 0 && plating(LaserPart) >= 0) gun = LaserPart;
+    Integer gun = -1;
+    for (Integer g : {PlasmaPart, VulcanPart, LaserPart}) {
+      if (!InputPilot::inStock(g)) continue;
+      if (gun < 0) gun = g;
+      if (!plated || plating(g) >= 0) {
+        gun = g;
+        break;
+      }
+    }
     const Integer plate = plating(gun);
     std::vector<Integer> chosen;
     for (Integer part : parts) {
@@ -497,9 +505,12 @@ class MissionPlayTest::Pilot {
     const Long linked = MissionControl->getLinkedLanding();
     const std::string goal = World->getGoalPath();
     if (me().getRealWarp() > 0) return fly(World->getNodeFromPath(goal));
-    if (repair()) return;
-    if (fight()) return;
-    if (linked >= 0 && !(c.setup & Dawdle)) return land(linked);
+    // A landing that ends the job is made before any fight it does not need: on the pad the
+    // mission's wait screen holds the ship out of harm.
+    const bool landNow = linked >= 0 && !(c.setup & Dawdle) && !tagsLeft();
+    if (!landNow && repair()) return;
+    if (!landNow && fight()) return;
+    if (landNow) return land(linked);
     if (!goal.empty() && goal != World->getCurrentPath()) return fly(World->getNodeFromPath(goal));
     if ((c.setup & SellHold) && Player->getRscNotEmpty()) return sell();
     if (pullWreck()) return;
@@ -626,6 +637,10 @@ class MissionPlayTest::Pilot {
     hands.hold(Attack, false);
     hands.hold(Secondary, false);
     return false;
+  }
+
+  bool tagsLeft() const {
+    return std::any_of(Ships.begin() + 1, Ships.end(), [&](const auto& o) { return o && fightable(*o); });
   }
 
   // Fights the nearest of the tagged ships still up and the ships coming at us; true while there

@@ -50,8 +50,8 @@ struct MissionCase {
 
 // What the player buys before it takes the mission, at the stores of the start node.
 enum MissionKit : unsigned {
-  Guns = 1,      // the best gun the hardware store stocks for every free mount (plasma, else lasers)
-  Plating = 2,   // armour plating at the hardware store: "armor g" where stocked, else "armor x"
+  Guns = 1,      // the best gun the hardware store stocks for every free mount (plasma, vulcan, laser)
+  Plating = 2,   // the best plating the energy left takes ("armor g", "armor x"), filled at the gas station
   Missiles = 4,  // the missile rack at the weapon store ("trigger happy")
   Goods = 8,     // a hold of the cheapest goods at a trading post
   Rounds = 16,   // five more missiles with the rack
