@@ -127,6 +127,7 @@ class MissionPlayTest::Pilot {
       case Stage::Travel: toNode(); break;
       case Stage::Board: board(); break;
       case Stage::Talk: talk(); break;
+      case Stage::Retreat: retreat(); break;
       case Stage::Play: play(); break;
       case Stage::Settle: settle(); break;
       case Stage::Done: GameRunning = false; return;
@@ -135,7 +136,7 @@ class MissionPlayTest::Pilot {
   }
 
  private:
-  enum class Stage { Setup, Shop, Travel, Board, Talk, Play, Settle, Done };
+  enum class Stage { Setup, Shop, Travel, Board, Talk, Retreat, Play, Settle, Done };
   struct Purchase {  // one store visit of the kit
     Long store;           // StructType
     Long screen;          // the screen its pad opens
@@ -270,7 +271,8 @@ class MissionPlayTest::Pilot {
     }
     Purchase& p = kit.front();
     const Long w = gi().Window;
-    if (w == msNone && !inStore && defend()) return;
+    // Unarmed, the guns in the store are the best defence: no running from what comes.
+    if (w == msNone && !inStore && armed() && defend()) return;
     if (w == msNone && !inStore) {
       const Integer pad = nearestPadServing(p.store);
       if (pad < 0) {
@@ -438,6 +440,10 @@ class MissionPlayTest::Pilot {
       hands.leaveScreen();
       return;
     }
+    if (tooHot()) {
+      stage = Stage::Retreat;
+      return;
+    }
     if (defend()) return;
     if (!hands.takeOff()) return;
     pace = CruiseStep;
@@ -451,7 +457,9 @@ class MissionPlayTest::Pilot {
       }
       talked = 0;
     }
-    hands.flyTo(me().x + 1000 * std::cos(me().r - 1.57f), me().y - 1000 * std::sin(me().r - 1.57f), 0, 250);
+    // On over the town while asking, back toward its middle once far out.
+    if (std::hypot(me().x, me().y) > 4000) hands.flyTo(0, 0, 0, 400);
+    else hands.flyTo(me().x + 1000 * std::cos(me().r - 1.57f), me().y - 1000 * std::sin(me().r - 1.57f), 0, 250);
     if (police >= 0) {
       if (talked >= 2 && !gi().getTalkBox()) talked = 0;  // the offer lapsed: ask again
       if (talked < 2 && hands.talkTo(police, 2)) talked = 2;
@@ -473,6 +481,34 @@ class MissionPlayTest::Pilot {
       lastChatter = chatter;
       chatter = -1;
     }
+  }
+
+  // Before the job, at a node other than where the kit was bought: hurt with ships coming at
+  // us, or three of them at once.
+  bool tooHot() {
+    if (World->getCurrentPath() == startNode) return false;
+    int attackers = 0;
+    for (size_t i = 1; i < Ships.size(); ++i)
+      if (Ships[i] && threat(*Ships[i])) ++attackers;
+    return attackers >= 3 || (attackers >= 1 && me().Armor < 0.6f * me().getMaxArmor());
+  }
+  // Away to the node where the kit was bought, to mend at its gas station and come back: the
+  // node is filled afresh at every arrival.
+  void retreat() {
+    if (!watch()) return;
+    const Integer home = World->getNodeFromPath(startNode);
+    if (World->CurrentNode == home && me().getRealWarp() == 0) {
+      hands.releaseAll();
+      kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
+      r.bought += (r.bought.empty() ? "" : "; ") + std::string("back to ") + startNode + " to mend";
+      stage = Stage::Shop;
+      return;
+    }
+    if (gi().Window != msNone && me().getRealWarp() == 0) {
+      hands.leaveScreen();
+      return;
+    }
+    fly(home);
   }
 
   void begin() {
@@ -668,7 +704,29 @@ class MissionPlayTest::Pilot {
     }
     if (!hands.takeOff()) return true;
     pace = FineStep;
+    if (shelter()) return true;
     hands.attack(foe);
+    return true;
+  }
+  // Hurt, with two or more ships coming at us: to the police, who fight them too. True while on
+  // the way (the guns fire at a foe that crosses the nose).
+  bool shelter() {
+    const CShip& s = me();
+    if (s.Armor >= 0.5f * s.getMaxArmor()) return false;
+    int attackers = 0;
+    for (size_t i = 1; i < Ships.size(); ++i)
+      if (Ships[i] && threat(*Ships[i])) ++attackers;
+    if (attackers < 2) return false;
+    const CShip* cop = nullptr;
+    double near = 0;
+    for (size_t i = 1; i < Ships.size(); ++i) {
+      CShip* o = Ships[i].get();
+      if (!o || !o->Exists || InputPilot::down(*o) || !isCop(o->getAIType()) || o->checkAIHostile(0)) continue;
+      const double d = std::hypot(o->x - s.x, o->y - s.y);
+      if (!cop || d < near) cop = o, near = d;
+    }
+    if (!cop || near < 400) return false;
+    hands.flyTo(cop->x, cop->y, cop->e, static_cast<Single>(s.MaxSpeed));
     return true;
   }
   // Hurt, with nothing coming at us and no tagged ship near: the hull and shields mended at the
