@@ -266,7 +266,7 @@ class MissionPlayTest::Pilot {
     if (!watch()) return;
     if (kit.empty()) {
       if (!hands.takeOff()) return;
-      stage = Stage::Travel;
+      stage = afterShop;
       return;
     }
     Purchase& p = kit.front();
@@ -310,6 +310,7 @@ class MissionPlayTest::Pilot {
     else closed = hands.trade(true);
     if (!closed) return;
     inStore = false;
+    if (r.started) income -= cashBefore - Player->Cash;  // a refit during the job is not its pay
     std::ostringstream o;
     o << (r.bought.empty() ? "" : "; ") << CurMap->MapName << " store " << p.store << ": $"
       << cashBefore - Player->Cash;
@@ -483,8 +484,7 @@ class MissionPlayTest::Pilot {
     }
   }
 
-  // Before the job, at a node other than where the kit was bought: hurt with ships coming at
-  // us, or three of them at once.
+  // Away from where the kit was bought: hurt with ships coming at us, or three of them at once.
   bool tooHot() {
     if (World->getCurrentPath() == startNode) return false;
     int attackers = 0;
@@ -501,6 +501,7 @@ class MissionPlayTest::Pilot {
       hands.releaseAll();
       kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
       r.bought += (r.bought.empty() ? "" : "; ") + std::string("back to ") + startNode + " to mend";
+      afterShop = r.started ? Stage::Play : Stage::Travel;
       stage = Stage::Shop;
       return;
     }
@@ -541,6 +542,11 @@ class MissionPlayTest::Pilot {
     const Long linked = MissionControl->getLinkedLanding();
     const std::string goal = World->getGoalPath();
     if (me().getRealWarp() > 0) return fly(World->getNodeFromPath(goal));
+    // A job that lets us leave and asks for no kill is not worth dying for at a hot node.
+    if (!*c.down && !MissionControl->LockedArea && tooHot()) {
+      stage = Stage::Retreat;
+      return;
+    }
     // A landing that ends the job is made before any fight it does not need: on the pad the
     // mission's wait screen holds the ship out of harm.
     const bool landNow = linked >= 0 && !(c.setup & Dawdle) && !tagsLeft();
@@ -935,6 +941,7 @@ class MissionPlayTest::Pilot {
   const std::string file;
   std::string startNode;
   Stage stage = Stage::Setup;
+  Stage afterShop = Stage::Travel;  // where the kit's last store leads
   std::deque<Purchase> kit;
   uint32_t pace = CruiseStep;
   Long passes = 0;
