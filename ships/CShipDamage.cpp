@@ -141,6 +141,7 @@ void CShip::Hit(Long kind, Integer source, const D3DVECTOR& direction, Single am
     ShieldRecharge = shieldDelay;
   }
   const Single f0 = maxArmor > 0 ? Armor / maxArmor : 0.0f;
+  const Single before = Armor;
   Armor = static_cast<Single>(Armor - armourPart);
   if (D > 0) DamageEffects(f0);
   if (Armor > maxArmor) Armor = maxArmor;
@@ -152,7 +153,8 @@ void CShip::Hit(Long kind, Integer source, const D3DVECTOR& direction, Single am
   // 16-19. Armour below 0: the ship goes down, disabled or destroyed.
   if (Armor < 0) {
     if (isMotherShip(ID)) Armor = 0;
-    if (armourPart + Armor >= 0) {
+    // The armour was 0 or more before this blow: the sum alone rounds below 0 when it was exactly 0.
+    if (before >= 0 || armourPart + Armor >= 0) {
       const bool byPlayer = source == 0 || isMotherShip(source);
       if (byPlayer) {
         if (Player) Player->Cash += killValue();

@@ -27,12 +27,11 @@ const MissionCase kLaterEras[] = {
      .done = SecondEra, .down = "mark", .passes = false, .atLeast = 35},
     {.label = "TourOfLosGatos", .file = "tour.pnd", .done = SecondEra, .pay = 3000},
     {.label = "TourOfZafiaAlley", .file = "tour.pnd", .node = "zafiaalley", .done = SecondEra, .pay = 3000},
-    // TODO(pilot): motama's guns wreck the pilot's ship about 20 s after the drop: at Los Gatos (lasers,
-    // armor x, missiles) with motama still whole, taken at Necropolis (plasma) with motama at 1538 of
-    // 2000; the monster plating the missions' pay affords is not stocked at Los Gatos and does not fit
-    // the gremlin's energy beside the plasma at Necropolis; played on the scripted helpers.
-    {.label = "SkyfallSinksTheGlowingShip", .file = "skyfall.pnd", .done = ThirdEra, .kit = Armed, .down = "motama",
-     .pay = 8000, .atLeast = 40, .eraAfter = 3, .scripted = true},
+    // Skyfall's capital ship outguns a new ship within its guns' reach: the pilot takes the job at
+    // Pterodactyl Nexus, whose weapon store stocks torpedoes, and launches them from beyond that reach.
+    {.label = "SkyfallSinksTheGlowingShip", .file = "skyfall.pnd", .node = "pteronexus", .done = ThirdEra,
+     .kit = Guns | Plating | Torpedoes, .down = "motama",
+     .pay = 8000, .atLeast = 40, .eraAfter = 3},
     {.label = "FinaleRollsTheCredits", .file = "finale.pnd", .done = FourthEra, .pay = 10000,
      .screenAfter = msCredits},
 };

@@ -22,6 +22,19 @@ TEST_F(KillPayTest, ThePlayersKillsPayTheWorldsKillValueAndOthersPayNothing) {
   EXPECT_EQ(Player->Cash, 150);
 }
 
+// A torpedo sends a fiftieth of its 100 to the armour while shields last, so against armour of
+// exactly 0 the armour part and the new armour add up to a hair below 0: the blow still downs it.
+TEST_F(KillPayTest, AShipLeftWithNoArmourGoesDownToTheNextBlow) {
+  World->KillValue = 150;
+  Player->Cash = 0;
+  CShip& s = shipAt(2, 0, 0, 0);
+  s.Shields = 0;
+  s.Armor = 0;
+  s.Hit(skTorpedo, 0, East, 0);
+  EXPECT_LT(s.Armor, 0);
+  EXPECT_EQ(Player->Cash, 150);
+}
+
 TEST_F(KillPayTest, ADestroyedDarkEscaperCarrierFleesToANeighbouringNode) {
   CShip& player = shipAt(0, 0, 0, 0);
   player.setSecondary(7, true);

@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "ships/CCharacter.h"
 #include "ships/CShip.h"
+#include "ships/CShipDef.h"
 
 // The interface's own view of what its screens show: the stock of the store that is open, the
 // row picked in it, and the status/warp overlay's animation. Read only.
@@ -65,6 +66,9 @@ Gun shipGun(const CShip& s) {
   return gunOf(-1);
 }
 constexpr Single Standoff = 400;    // the distance the pilot keeps from what it fights
+constexpr Integer TorpedoWeapon = 1;   // SecondaryType of the torpedo
+constexpr Single CapitalReach = 5000;  // a capital ship's guns fire at what is nearer
+constexpr Single TorpedoRange = 9000;  // a torpedo (about 1050 a second for 15 s) reaches a ship coming on
 constexpr Single FlightHeight = 0;  // the middle of the flight band (-111..111)
 constexpr Single PadHeight = -100;  // just above the band's bottom, over a pad
 
@@ -366,6 +370,15 @@ bool InputPilot::landOn(Integer pad) {
     return false;
   }
   hold(Action, false);
+  // A blow that pushed the ship below the deck leaves it under the pad, where the deck stops the
+  // climb: out from under it first, at the height it is at.
+  const D3DVECTOR L = CurMap->getStructLBounds(pad), U = CurMap->getStructUBounds(pad);
+  const Single m = (s.getWidth() + s.getDepth()) / 2 + 60;
+  if (s.e < U.y && L.x - m < s.x && s.x < U.x + m && L.z - m < s.y && s.y < U.z + m) {
+    const Single len = std::max(d, 1.0f), out = (U.x - L.x + U.z - L.z) / 2 + 2 * m;
+    flyTo(p.x + (s.x - p.x) / len * out, p.z + (s.y - p.z) / len * out, s.e, 200);
+    return false;
+  }
   // Slow down on the way in: "land" is offered only below 150.
   const Single speed = std::clamp(d * 0.6f - 20, 40.0f, 600.0f);
   flyTo(p.x, p.z, PadHeight, speed);
@@ -609,8 +622,21 @@ bool InputPilot::attack(Integer ship) {
   }
   fought = true;
   const bool aimed = target(ship);
-  // Where the shots meet it: its point after the shots' flight, found by two rounds.
   const Single d = dist2(s.x, s.y, t->x, t->y);
+  const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
+  const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
+  // Torpedoes against a capital ship: launched from beyond the reach of its guns, where it cannot
+  // answer; the homing rounds find it. Come nearer, the pilot first gets out of its reach again.
+  const bool standOff = w == TorpedoWeapon && rounds && t->getShipBody() == sbCapital;
+  if (!standOff || d > CapitalReach + 2500) fleeing = false;
+  if (standOff && d < CapitalReach + 600) fleeing = true;
+  if (fleeing) {
+    hold(Attack, false);
+    hold(Secondary, false);
+    flyTo(s.x + 2 * (s.x - t->x), s.y + 2 * (s.y - t->y), FlightHeight, static_cast<Single>(s.MaxSpeed));
+    return true;
+  }
+  // Where the shots meet it: its point after the shots' flight, found by two rounds.
   Single tx = t->x, ty = t->y, te = t->e;
   for (int k = 0; k < 2; ++k) {
     const Single flight = dist2(s.x, s.y, tx, ty) / shipGun(s).speed;
@@ -626,24 +652,29 @@ bool InputPilot::attack(Integer ship) {
   const Single climb = std::clamp((s.Pitch - wantPitch) * 100.0f, -20.0f, 20.0f);
   steer(dx, -climb);
   // Close in fast, then keep a standoff where its unled shots pass us by and ours still land;
-  // never ram it.
+  // never ram it. Standing off a capital ship, it holds the torpedoes' distance (backing off
+  // where it comes nearer).
   Single wanted = d > Standoff + 500 ? static_cast<Single>(s.MaxSpeed)
                                      : std::max(200.0f, t->Speed + (d - Standoff) * 0.5f);
   if (std::fabs(turn) > 1.2f && d < Standoff + 400) wanted = std::min(wanted, 250.0f);
+  if (standOff)
+    wanted = std::clamp((d - CapitalReach - 2000) * 0.5f, -static_cast<Single>(s.MaxSpeed),
+                        static_cast<Single>(s.MaxSpeed));
   keepSpeed(wanted);
   // Fire when the nose lies on the meeting point within the target's size.
   const Single reach = std::max(60.0f, (t->getWidth() + t->getDepth()) / 2 + 40);
   const bool lined = std::fabs(turn) < std::atan2(reach, lead) && std::fabs(s.Pitch - wantPitch) < 0.08f;
   // No shot while a ship we are not fighting stands in the way: a stray hit turns it (and, where
   // the police keep the peace, the police) on us.
-  const bool fire = aimed && lined && d < 2200 && !bystanderInLine(ship);
+  const Single gunRange = standOff ? shipGun(s).reach * 0.6f : 2200.0f;
+  const bool fire = aimed && lined && d < gunRange && !bystanderInLine(ship);
   hold(Attack, fire);
-  const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
-  const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
   // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
-  // the burst of their shards (32 shards stepping five times a frame reach some 2500 around).
-  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && d < 1000 && !bystanderNear(ship, 2500, 2.0f) &&
-                      !bystanderInLine(ship));
+  // the burst of a missile's shards (32 shards stepping five times a frame reach some 2500
+  // around); a torpedo bursts on what it hits.
+  const bool clear = w == TorpedoWeapon ? d < (standOff ? TorpedoRange : 1500.0f) && !bystanderInLine(ship)
+                                        : d < 1000 && !bystanderNear(ship, 2500, 2.0f) && !bystanderInLine(ship);
+  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && clear);
   if (fire || held(Secondary)) ++counts.shots;
   return true;
 }

@@ -177,6 +177,7 @@ class InputPilot {
   Hand hand;
   Long frameCount = 0;
   bool fought = false;  // attack() ran in this frame's hook
+  bool fleeing = false;  // attack(): getting out of a capital ship's reach before the next torpedoes
   Log counts;
   // Task state.
   Integer landPad = -1;

@@ -35,7 +35,12 @@ constexpr Double FightSeconds = 10;  // failing cases: from the first blow at a 
 // Frame times (ms): while the pilot aims or sets down, while it cruises, while nothing is flown.
 constexpr uint32_t FineStep = 20, CruiseStep = 35, WaitStep = 60;
 constexpr Integer PlasmaPart = 2, VulcanPart = 1, LaserPart = 0, LightPlating = 7, GoodPlating = 8;
-constexpr Integer MissileRack = 0, MissileRounds = 10;
+// A capital ship's guns fire within 5000 units: a glowing one (hits leave it whole) is kept beyond
+// GlowingReach, and no trip to the gas station starts with one (or a tagged capital ship to bring
+// down, coming on at 500 a second) nearer than CapitalCalm.
+constexpr double GlowingReach = 9000, CapitalCalm = 12000;
+constexpr Integer MissileRack = 0, MissileRounds = 10, TorpedoLauncher = 1, TorpedoRounds = 11;
+constexpr int TorpedoPacks = 14;  // packs of five bought with the launcher's own five: 75 torpedoes
 
 std::vector<std::string> splitList(const char* s) {
   std::vector<std::string> out;
@@ -251,9 +256,14 @@ class MissionPlayTest::Pilot {
       // New plating adds to the hull's top, not to the hull: the gas station fills it.
       if (c.kit & Plating) kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
     }
-    if (c.kit & Missiles) {
-      Purchase p{structAmmo, msWeaponStore, {}, {{MissileRack, 1}}, false, ""};
+    if (c.kit & (Missiles | Torpedoes)) {
+      Purchase p{structAmmo, msWeaponStore, {}, {}, false, ""};
+      if (c.kit & Missiles) p.weapons.push_back({MissileRack, 1});
       if (c.kit & Rounds) p.weapons.push_back({MissileRounds, 1});
+      if (c.kit & Torpedoes) {
+        p.weapons.push_back({TorpedoLauncher, 1});
+        p.weapons.push_back({TorpedoRounds, TorpedoPacks});
+      }
       kit.push_back(p);
     }
     if (c.kit & Goods) kit.push_back(Purchase{structHut, msPleasantTrading, {}, {}, true, ""});
@@ -741,7 +751,11 @@ class MissionPlayTest::Pilot {
     if (mending && gi().Window == msNone && hands.refit()) mending = false;  // just left the station
     const CShip& s = me();
     const bool calm = std::none_of(Ships.begin() + 1, Ships.end(), [&](const auto& o) {
-      return o && (threat(*o) || (fightable(*o) && std::hypot(o->x - s.x, o->y - s.y) < 3000));
+      if (!o) return false;
+      const double d = std::hypot(o->x - s.x, o->y - s.y);
+      const bool capital = o->getShipBody() == sbCapital;
+      return threat(*o) || (fightable(*o) && d < (capital ? CapitalCalm : 3000)) ||
+             (o->Exists && o->IsMotama && o->checkAIHostile(0) && d < CapitalCalm);
     });
     if (!mending && (s.Armor >= 0.5f * s.getMaxArmor() || Player->Cash < 100 || !calm)) return false;
     const Integer pad = nearestPadServing(structGas);
@@ -771,7 +785,8 @@ class MissionPlayTest::Pilot {
   }
 
   // Nothing to do but wait: a slow circle where it is, off the pads; a ship with no gun runs at
-  // full speed from the nearest ship hunting it, bending back toward the middle of the map.
+  // full speed from the nearest ship hunting it, bending back toward the middle of the map. A ship
+  // at war with us that hits leave whole (a glowing capital ship) is kept beyond its guns' reach.
   void loiter() {
     hands.hold(Attack, false);
     hands.hold(Secondary, false);
@@ -779,18 +794,20 @@ class MissionPlayTest::Pilot {
     const CShip& s = me();
     const CShip* hunter = nullptr;
     const bool gun = armed();
-    double near = 3000;
-    for (size_t i = 1; i < Ships.size() && !gun; ++i) {
+    double near = 1e30;
+    for (size_t i = 1; i < Ships.size(); ++i) {
       CShip* o = Ships[i].get();
       if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0 || !o->checkAIHostile(0)) continue;
       const double d = std::hypot(o->x - s.x, o->y - s.y);
-      if (d < near) near = d, hunter = o;
+      if (d < (o->IsMotama ? GlowingReach : gun ? 0 : 3000) && d < near) near = d, hunter = o;
     }
     if (!hunter) {
       hands.flyTo(s.x + 600 * std::cos(s.r - 1.0f), s.y - 600 * std::sin(s.r - 1.0f), 0, 250);
       return;
     }
-    const double from = std::hypot(s.x, s.y), pull = std::max(0.0, (from - 4000) / 4000);
+    // The middle pulls from 4000 units out; a glowing ship is outrun on a wider course.
+    const double home = hunter->IsMotama ? 12000 : 4000;
+    const double from = std::hypot(s.x, s.y), pull = std::max(0.0, (from - home) / 4000);
     double ax = (s.x - hunter->x) / std::max(near, 1.0) - pull * s.x / std::max(from, 1.0);
     double ay = (s.y - hunter->y) / std::max(near, 1.0) - pull * s.y / std::max(from, 1.0);
     const double len = std::max(std::hypot(ax, ay), 1e-6);

@@ -50,11 +50,12 @@ struct MissionCase {
 
 // What the player buys before it takes the mission, at the stores of the start node.
 enum MissionKit : unsigned {
-  Guns = 1,      // the best gun the hardware store stocks for every free mount (plasma, vulcan, laser)
-  Plating = 2,   // the best plating the energy left takes ("armor g", "armor x"), filled at the gas station
-  Missiles = 4,  // the missile rack at the weapon store ("trigger happy")
-  Goods = 8,     // a hold of the cheapest goods at a trading post
-  Rounds = 16,   // five more missiles with the rack
+  Guns = 1,        // the best gun the hardware store stocks for every free mount (plasma, vulcan, laser)
+  Plating = 2,     // the best plating the energy left takes ("armor g", "armor x"), filled at the gas station
+  Missiles = 4,    // the missile rack at the weapon store ("trigger happy")
+  Goods = 8,       // a hold of the cheapest goods at a trading post
+  Rounds = 16,     // five more missiles with the rack
+  Torpedoes = 32,  // the torpedo launcher and rounds to fill it, at the weapon store (for a capital ship)
   Armed = Guns | Plating | Missiles | Rounds,
 };
 
