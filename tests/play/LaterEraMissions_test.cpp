@@ -21,8 +21,9 @@ const MissionCase kLaterEras[] = {
     // Zombie Flats has no hardware store: the pilot arms at Los Gatos and flies there.
     {.label = "GiftwrapPullsInThePackage", .file = "giftwrap.pnd", .node = "zomflats", .start = "losgatos",
      .done = SecondEra, .kit = Armed, .down = "courier", .pull = "courier", .pay = 900},
-    {.label = "NinjaheistPlundersTheMark", .file = "ninjaheist.pnd", .node = "ninjaharbor", .done = SecondEra,
-     .kit = Armed, .down = "mark", .pull = "mark", .pay = 2000},
+    // Ninja Harbor has no weapon store: the pilot arms at Los Gatos and flies there.
+    {.label = "NinjaheistPlundersTheMark", .file = "ninjaheist.pnd", .node = "ninjaharbor", .start = "losgatos",
+     .done = SecondEra, .kit = Armed, .down = "mark", .pull = "mark", .pay = 2000},
     {.label = "NinjaheistLetsTheWreckSink", .file = "ninjaheist.pnd", .node = "ninjaharbor",
      .done = SecondEra, .down = "mark", .passes = false, .atLeast = 35},
     {.label = "TourOfLosGatos", .file = "tour.pnd", .done = SecondEra, .pay = 3000},

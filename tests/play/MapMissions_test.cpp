@@ -20,7 +20,7 @@ const MissionCase kMapMissions[] = {
     {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "ZombieFlats", .file = "map-zomflats.pnd", .node = "zomflats", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .done = Era1,
+    {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .start = "losgatos", .done = Era1,
      .kit = Armed, .down = Thugs, .pay = 1000},
     // TODO(pilot): the second troublemaker wrecks the pilot's ship on the fixed seed (and on 4 of seeds 2-12);
     // played on the scripted helpers.
@@ -30,7 +30,7 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "ShurikenCity", .file = "map-shuriken.pnd", .node = "shuriken", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .start = "freeport", .done = Era2, .kit = Armed, .down = Thugs,
+    {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10) wrecks the
     // pilot's ship about 65 s in, before any police ship (misc_cop, 0.5 of the cove's 4.1 traffic weight
@@ -41,9 +41,9 @@ const MissionCase kMapMissions[] = {
      .pay = 1000, .scripted = true},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
      .kit = Armed, .down = Thugs, .pay = 1000},
-    {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .start = "freeport", .done = Era3, .kit = Armed, .down = Thugs,
+    {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .start = "losgatos", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .start = "freeport", .done = Era3, .kit = Armed, .down = Thugs,
+    {.label = "ZafiaAlley", .file = "map-zafiaalley.pnd", .node = "zafiaalley", .start = "losgatos", .done = Era3, .kit = Armed, .down = Thugs,
      .pay = 1000},
 };
 // clang-format on

@@ -612,7 +612,7 @@ bool InputPilot::bystanderNear(Integer target, Single radius, Single seconds) co
   return false;
 }
 
-bool InputPilot::attack(Integer ship) {
+bool InputPilot::attack(Integer ship, bool useRounds) {
   CShip& s = me();
   const CShip* t = shipAt(ship);
   if (!t || !t->Exists || down(*t) || t->getRealWarp() > 0) {
@@ -624,7 +624,7 @@ bool InputPilot::attack(Integer ship) {
   const bool aimed = target(ship);
   const Single d = dist2(s.x, s.y, t->x, t->y);
   const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
-  const bool rounds = w >= 0 && s.getSecondaryAmmo(w) > 0;
+  const bool rounds = useRounds && w >= 0 && s.getSecondaryAmmo(w) > 0;
   // Torpedoes against a capital ship: launched from beyond the reach of its guns, where it cannot
   // answer; the homing rounds find it. Come nearer, the pilot first gets out of its reach again.
   const bool standOff = w == TorpedoWeapon && rounds && t->getShipBody() == sbCapital;
@@ -854,6 +854,13 @@ bool InputPilot::refit() {
       return false;
     }
     storePhase = 2;
+  }
+  if (storePhase == 2) {  // "fuel up": every warp burns 500
+    if (s.Fuel < s.getMaxFuel() && Player->Cash > 0) {
+      click(mid, top + 120);
+      return false;
+    }
+    storePhase = 3;
   }
   click(mid, top + 330);
   return false;

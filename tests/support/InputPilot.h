@@ -108,9 +108,9 @@ class InputPilot {
   // Presses the target keys until the ship's target is `ship`. True once it is.
   bool target(Integer ship);
   // Chases `ship` (targeted first), aims at the point the shots meet it and fires the mounts and,
-  // where it holds one with rounds, the gunner's weapon. Returns false once the ship is down
-  // (armour below 0), gone or warping.
-  bool attack(Integer ship);
+  // where it holds one with rounds and `useRounds`, the gunner's weapon. Returns false once the
+  // ship is down (armour below 0), gone or warping.
+  bool attack(Integer ship, bool useRounds = true);
   static bool down(const CShip& s);  // disabled or dying
   // A ship not at war with us that the shots of the guns, fired now, could hit on their way
   // (target excepted).
@@ -135,8 +135,8 @@ class InputPilot {
   // first row (a left click buys ten), or sells every row of the hold (a left click sells a row
   // whole); then "done!". True once the screen has closed.
   bool trade(bool buy);
-  // At the gas station: "repair hull" and "recharge shields" while they are short and the cash
-  // lasts, then "done!". True once the screen has closed.
+  // At the gas station: "repair hull", "recharge shields" and "fuel up" while they are short and
+  // the cash lasts, then "done!". True once the screen has closed.
   bool refit();
   // On the plunder screen: "take all", then "done!". True once the screen has closed.
   bool plunder();

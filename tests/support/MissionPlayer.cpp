@@ -29,7 +29,7 @@ namespace {
 
 using namespace pilot_keys;
 
-constexpr Long FrameLimit = 12000;  // frames a case may run before it counts as stuck
+constexpr Long FrameLimit = 20000;  // frames a case may run before it counts as stuck
 constexpr Long ScriptedFrameLimit = 3000;
 constexpr Double FightSeconds = 10;  // failing cases: from the first blow at a ship to bringing it down
 // Frame times (ms): while the pilot aims or sets down, while it cruises, while nothing is flown.
@@ -697,10 +697,10 @@ class MissionPlayTest::Pilot {
 
   // Fights the nearest of the tagged ships still up and the ships coming at us; true while there
   // is one. A foe is kept while it stays one, so that the aim is not torn between two.
-  bool fight(bool tagged = true) {
+  bool fight(bool withTags = true) {
     auto keeps = [&](Integer k) {
       CShip* o = Ships[static_cast<size_t>(k)].get();
-      return o && ((tagged && fightable(*o)) || threat(*o));
+      return o && ((withTags && fightable(*o)) || threat(*o));
     };
     if (foe >= 0 && !keeps(foe)) foe = -1;
     if (foe < 0) {
@@ -721,7 +721,9 @@ class MissionPlayTest::Pilot {
     if (!hands.takeOff()) return true;
     pace = FineStep;
     if (shelter()) return true;
-    hands.attack(foe);
+    // A ship to be pulled in is only disabled: the guns alone, no rounds that would sink it.
+    const CShip* f = Ships[static_cast<size_t>(foe)].get();
+    hands.attack(foe, !(*c.pull && f && tagged(*f, c.pull)));
     return true;
   }
   // Hurt, with two or more ships coming at us: to the police, who fight them too. True while on
@@ -745,8 +747,8 @@ class MissionPlayTest::Pilot {
     hands.flyTo(cop->x, cop->y, cop->e, static_cast<Single>(s.MaxSpeed));
     return true;
   }
-  // Hurt, with nothing coming at us and no tagged ship near: the hull and shields mended at the
-  // gas station, as far as the cash goes. True while on the way there.
+  // Hurt or short of fuel, with nothing coming at us and no tagged ship near: the hull, shields
+  // and tank filled at the gas station, as far as the cash goes. True while on the way there.
   bool repair() {
     if (mending && gi().Window == msNone && hands.refit()) mending = false;  // just left the station
     const CShip& s = me();
@@ -757,7 +759,8 @@ class MissionPlayTest::Pilot {
       return threat(*o) || (fightable(*o) && d < (capital ? CapitalCalm : 3000)) ||
              (o->Exists && o->IsMotama && o->checkAIHostile(0) && d < CapitalCalm);
     });
-    if (!mending && (s.Armor >= 0.5f * s.getMaxArmor() || Player->Cash < 100 || !calm)) return false;
+    const bool low = s.Armor < 0.5f * s.getMaxArmor() || s.Fuel < 1000;  // hurt, or two warps of fuel left
+    if (!mending && (!low || Player->Cash < 100 || !calm)) return false;
     const Integer pad = nearestPadServing(structGas);
     if (pad < 0 || !calm) return mending = false;
     mending = true;
