@@ -22,23 +22,17 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .start = "losgatos", .done = Era1,
      .kit = Armed, .down = Thugs, .pay = 1000},
-    // TODO(pilot): the second troublemaker wrecks the pilot's ship on the fixed seed (and on 4 of seeds 2-12);
-    // played on the scripted helpers.
     {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .done = Era1, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
+     .pay = 1000},
     {.label = "Necropolis", .file = "map-necropolis.pnd", .node = "necropolis", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "ShurikenCity", .file = "map-shuriken.pnd", .node = "shuriken", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    // TODO(pilot): the route from Los Gatos is flown, but the cove's pirate traffic (unit 10) wrecks the
-    // pilot's ship about 65 s in, before any police ship (misc_cop, 0.5 of the cove's 4.1 traffic weight
-    // at a median of 3 ships) comes to offer the job: on the fixed seed three pirates land 40 kind-9 hits
-    // of 7.5 (the whole 150 + 150) from 2500-3800 units, beyond the reach of the guns it bought, so
-    // turning on them first never fires a shot. Played on the scripted helpers.
-    {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
-     .pay = 1000, .scripted = true},
+    // Skull Cove has no hardware store: kitted at Freeport, next door.
+    {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "freeport", .done = Era2, .kit = Armed, .down = Thugs,
+     .pay = 1000},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
      .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "CyborgWastes", .file = "map-cyborgbase.pnd", .node = "cyborgbase", .start = "losgatos", .done = Era3, .kit = Armed, .down = Thugs,

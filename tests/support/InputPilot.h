@@ -150,6 +150,8 @@ class InputPilot {
   // Targets `ship` and presses the talk key `presses` times, each once the last one's box shows.
   // True once all presses went out.
   bool talkTo(Integer ship, int presses);
+  // Forgets the talk done, so that the next talkTo, with the same ship too, presses anew.
+  void endTalk() { talkShip = -1; }
 
  private:
   struct Hand {  // the mouse's state: a click under way

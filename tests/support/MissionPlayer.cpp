@@ -386,6 +386,7 @@ class MissionPlayTest::Pilot {
     if (World->CurrentNode == goal && me().getRealWarp() == 0) {
       hands.releaseAll();
       if (isMapMission(c)) {
+        warred.clear();
         stage = Stage::Talk;
       } else {
         stage = Stage::Board;
@@ -441,6 +442,10 @@ class MissionPlayTest::Pilot {
 
   // A police ship of the map, targeted and talked to: the first press opens its offer, the
   // second, while the offer shows, takes it. With none about, idle talk to the traffic brings one.
+  // Talk comes before a fight: a police ship about is asked at once (the job clears every ship's
+  // hostility, and most jobs send the traffic away); with none, the ships at war with us are paid
+  // for a truce that lets the idle talk go on (peaceFrom). The pilot fights what comes at it only
+  // when there is nobody to pay.
   void talk() {
     if (!watch()) return;
     if (MissionControl->Reading) {
@@ -451,39 +456,59 @@ class MissionPlayTest::Pilot {
       hands.leaveScreen();
       return;
     }
-    if (tooHot()) {
-      stage = Stage::Retreat;
-      return;
-    }
-    if (defend()) return;
-    if (!hands.takeOff()) return;
-    pace = CruiseStep;
     CShip* cop = police >= 0 ? Ships[static_cast<size_t>(police)].get() : nullptr;
-    if (!cop || !cop->Exists || cop->getRealWarp() > 0 || InputPilot::down(*cop) || !isCop(cop->getAIType())) {
+    auto offers = [](CShip* s) {  // a police ship at war with us offers peace, not the job
+      return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && isCop(s->getAIType()) &&
+             !s->checkAIHostile(0);
+    };
+    if (!offers(cop)) {
       police = -1;
-      for (size_t i = 1; i < Ships.size(); ++i) {
-        const CShip* s = Ships[i].get();
-        if (s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && isCop(s->getAIType()))
-          police = static_cast<Integer>(i);
-      }
+      for (size_t i = 1; i < Ships.size(); ++i)
+        if (offers(Ships[i].get())) police = static_cast<Integer>(i);
       talked = 0;
     }
+    if (police < 0 && peaceFrom() < 0) {
+      if (tooHot()) {
+        stage = Stage::Retreat;
+        return;
+      }
+      if (defend()) return;
+    }
+    if (!hands.takeOff()) return;
+    pace = CruiseStep;
+    // A ship that was at war with us turns on us again when the job ends a truce, for the second
+    // before the job's first orders send the traffic away: the pilot keeps off such ships.
+    const CShip* shunned = nullptr;
+    double nearest = 3000;
+    for (size_t i = 1; i < Ships.size(); ++i) {
+      CShip* o = Ships[i].get();
+      if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0) continue;
+      if (o->checkAIHostile(0)) warred.insert(o);
+      const double d = std::hypot(o->x - me().x, o->y - me().y);
+      if (warred.count(o) && d < nearest) nearest = d, shunned = o;
+    }
     // On over the town while asking, back toward its middle once far out.
-    if (std::hypot(me().x, me().y) > 4000) hands.flyTo(0, 0, 0, 400);
+    if (shunned) runFrom(*shunned, 1000);
+    else if (std::hypot(me().x, me().y) > 4000) hands.flyTo(0, 0, 0, 400);
     else hands.flyTo(me().x + 1000 * std::cos(me().r - 1.57f), me().y - 1000 * std::sin(me().r - 1.57f), 0, 250);
+    if (police < 0 && payee >= 0) return buyPeace();
     if (police >= 0) {
-      if (talked >= 2 && !gi().getTalkBox()) talked = 0;  // the offer lapsed: ask again
+      if (talked >= 2 && !gi().getTalkBox()) {  // the offer lapsed: ask again
+        talked = 0;
+        hands.endTalk();
+      }
       if (talked < 2 && hands.talkTo(police, 2)) talked = 2;
       return;
     }
-    // Idle talk with whoever flies about, a ship at a time.
-    if (chatter < 0 || !Ships[static_cast<size_t>(chatter)] || !Ships[static_cast<size_t>(chatter)]->Exists ||
-        Ships[static_cast<size_t>(chatter)]->getRealWarp() > 0 || hands.frames() % 200 == 0) {
+    // Idle talk with whoever flies about and is not at war with us (that talk offers peace), a
+    // ship at a time.
+    auto chatty = [](CShip* s) {
+      return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && !s->checkAIHostile(0);
+    };
+    if (chatter < 0 || !chatty(Ships[static_cast<size_t>(chatter)].get()) || hands.frames() % 200 == 0) {
       chatter = -1;
       for (size_t i = 1; i < Ships.size() && chatter < 0; ++i) {
-        const CShip* s = Ships[i].get();
-        if (s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) &&
-            (static_cast<Integer>(i) > lastChatter || hands.frames() % 400 == 0))
+        if (chatty(Ships[i].get()) && (static_cast<Integer>(i) > lastChatter || hands.frames() % 400 == 0))
           chatter = static_cast<Integer>(i);
       }
       if (chatter < 0) lastChatter = 0;
@@ -769,9 +794,49 @@ class MissionPlayTest::Pilot {
     return true;
   }
   // Self-defence on the way (shopping, travelling, asking for work): the ships coming at us only.
+  // On the way to a map mission's job the pilot buys peace rather than fights them (taking the
+  // job ends the truce; one bought before an era mission would hold through its fights).
   bool defend() {
     if (me().getRealWarp() > 0 || me().LandingFrame > 0 || gi().Window != msNone) return false;
+    if (isMapMission(c) &&
+        (payee >= 0 || std::any_of(Ships.begin() + 1, Ships.end(), [&](const auto& o) { return o && threat(*o); }))) {
+      if (!hands.takeOff()) return true;
+      if (peaceFrom() >= 0) {
+        ceaseFire();
+        runFrom(*Ships[static_cast<size_t>(payee)], 1000);
+        buyPeace();
+        return true;
+      }
+    }
     return fight(false);
+  }
+
+  // A ship at war with us that talks (a bounty target never does), within reach of its rockets.
+  bool payable(Integer i) {
+    CShip* s = Ships[static_cast<size_t>(i)].get();
+    return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && s->IsBounty < 0 &&
+           !s->getCharTexture().empty() && s->checkAIHostile(0) && std::hypot(s->x - me().x, s->y - me().y) < 6000;
+  }
+  // Peace is bought, outside a mission, from the nearest ship at war with us that talks: the talk
+  // key at it offers peace for a price (short of it, all our cash buys it), a second press while the
+  // offer shows takes it, and the map keeps a truce (no ship at war with another) until we hit a
+  // ship or a job starts. The ship being asked, else the nearest such one; -1 none.
+  Integer peaceFrom() {
+    if (MissionControl->Reading) return payee = -1;
+    if (payee >= 0 && payable(payee)) return payee;
+    payee = -1;
+    double best = 0;
+    for (size_t i = 1; i < Ships.size(); ++i) {
+      if (!payable(static_cast<Integer>(i))) continue;
+      const double d = std::hypot(Ships[i]->x - me().x, Ships[i]->y - me().y);
+      if (payee < 0 || d < best) payee = static_cast<Integer>(i), best = d;
+    }
+    if (payee >= 0) hands.endTalk();
+    return payee;
+  }
+  // A step of the talk with peaceFrom()'s ship; the caller steers.
+  void buyPeace() {
+    if (hands.talkTo(payee, 2) && !gi().getTalkBox()) payee = -1;  // no truce came of it: again
   }
 
   // Pulls the downed tagged wreck in with the tractor; true while there is one.
@@ -808,13 +873,19 @@ class MissionPlayTest::Pilot {
       hands.flyTo(s.x + 600 * std::cos(s.r - 1.0f), s.y - 600 * std::sin(s.r - 1.0f), 0, 250);
       return;
     }
-    // The middle pulls from 4000 units out; a glowing ship is outrun on a wider course.
-    const double home = hunter->IsMotama ? 12000 : 4000;
+    runFrom(*hunter, 1000);
+  }
+  // Away from the ship at `speed`, bending back toward the middle of the map from 4000 units out;
+  // a glowing ship is outrun on a wider course.
+  void runFrom(const CShip& o, Single speed) {
+    const CShip& s = me();
+    const double near = std::hypot(o.x - s.x, o.y - s.y);
+    const double home = o.IsMotama ? 12000 : 4000;
     const double from = std::hypot(s.x, s.y), pull = std::max(0.0, (from - home) / 4000);
-    double ax = (s.x - hunter->x) / std::max(near, 1.0) - pull * s.x / std::max(from, 1.0);
-    double ay = (s.y - hunter->y) / std::max(near, 1.0) - pull * s.y / std::max(from, 1.0);
+    double ax = (s.x - o.x) / std::max(near, 1.0) - pull * s.x / std::max(from, 1.0);
+    double ay = (s.y - o.y) / std::max(near, 1.0) - pull * s.y / std::max(from, 1.0);
     const double len = std::max(std::hypot(ax, ay), 1e-6);
-    hands.flyTo(static_cast<Single>(s.x + 1500 * ax / len), static_cast<Single>(s.y + 1500 * ay / len), 0, 1000);
+    hands.flyTo(static_cast<Single>(s.x + 1500 * ax / len), static_cast<Single>(s.y + 1500 * ay / len), 0, speed);
   }
 
   // ---- the failing cases' scripted helpers -----------------------------------------------------------
@@ -967,11 +1038,12 @@ class MissionPlayTest::Pilot {
   Long passes = 0;
   bool inStore = false, saleFrame = false, plundering = false, mending = false;
   int settleFrames = 0, talkOpen = 0, talked = 0;
-  Integer police = -1, chatter = -1, lastChatter = 0, foe = -1;
+  Integer police = -1, chatter = -1, lastChatter = 0, foe = -1, payee = -1;
   Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0, stationCash = -1;
   // Failing cases.
   std::map<const CShip*, Double> blows;
   std::set<const CShip*> noted;  // tagged ships seen down
+  std::set<const CShip*> warred;  // ships at war with us on the map of the job
   Integer landing = 0, approach = 0, leaveTo = -1;
 };
 

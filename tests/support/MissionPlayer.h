@@ -3,10 +3,11 @@
 // (InputPilot.h): it buys the kit the case names at the stores by their buttons, takes the
 // mission where the game offers it — the mission-control board of the node (an era mission) or
 // one of the map's police ships, targeted with the target key and talked to twice (the node's map
-// mission) — and then plays it by what the screen shows: it lands at the pad serving the linked
-// landing, plans a course to the goal node on the world map and warps there, shoots down the
-// ships carrying the tags it is told to with its own guns, pulls a downed tagged wreck with the
-// tractor, takes all on the plunder screen and sells its hold on a trading screen. It never
+// mission; on the way to it, talk buys peace from the ships at war with it) — and then plays it
+// by what the screen shows: it lands at the pad serving the linked landing, plans a course to the
+// goal node on the world map and warps there, shoots down the ships carrying the tags it is told
+// to with its own guns, pulls a downed tagged wreck with the tractor, takes all on the plunder
+// screen and sells its hold on a trading screen. It never
 // touches the mission interpreter or the ships: it reads what the interface shows (directive,
 // linked landing, goal node, result banner) and where things are.
 //
