@@ -79,8 +79,10 @@ void CShip::checkNearLanding() {
   const Integer pad = CurMap ? CurMap->checkLand(x, y, e) : Integer{-1};
   const bool routed = World && World->DestNode >= 0;
   bool nothingOffered = false;
-  if (pad < 0) {
-    const Integer w = findWreckNear();
+  // A wreck lying on a pad is pulled before the pad is offered: landing could never reach it.
+  const Integer wreck = findWreckNear();
+  if (pad < 0 || wreck >= 0) {
+    const Integer w = wreck;
     if (w >= 0) {
       gi.iAction = actTractor;
       tractorTarget = w;

@@ -27,7 +27,9 @@ const MissionCase kLaterEras[] = {
     {.label = "NinjaheistLetsTheWreckSink", .file = "ninjaheist.pnd", .node = "ninjaharbor",
      .done = SecondEra, .down = "mark", .passes = false, .atLeast = 35},
     {.label = "TourOfLosGatos", .file = "tour.pnd", .done = SecondEra, .pay = 3000},
-    {.label = "TourOfZafiaAlley", .file = "tour.pnd", .node = "zafiaalley", .done = SecondEra, .pay = 3000},
+    // The Zafia's hitmen turn on a ship as it comes: the pilot arms at Los Gatos and flies there.
+    {.label = "TourOfZafiaAlley", .file = "tour.pnd", .node = "zafiaalley", .start = "losgatos", .done = SecondEra,
+     .kit = Armed, .pay = 3000},
     // Skyfall's capital ship outguns a new ship within its guns' reach: the pilot takes the job at
     // Pterodactyl Nexus, whose weapon store stocks torpedoes, and launches them from beyond that reach.
     {.label = "SkyfallSinksTheGlowingShip", .file = "skyfall.pnd", .node = "pteronexus", .done = ThirdEra,

@@ -22,7 +22,8 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "NinjaHarbor", .file = "map-ninjaharbor.pnd", .node = "ninjaharbor", .start = "losgatos", .done = Era1,
      .kit = Armed, .down = Thugs, .pay = 1000},
-    {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .done = Era1, .kit = Armed, .down = Thugs,
+    // Freeport's pirates turn on a ship as it comes: the pilot arms at Los Gatos and flies there.
+    {.label = "Freeport", .file = "map-freeport.pnd", .node = "freeport", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "Necropolis", .file = "map-necropolis.pnd", .node = "necropolis", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
@@ -30,8 +31,8 @@ const MissionCase kMapMissions[] = {
      .pay = 1000},
     {.label = "Rustbelt", .file = "map-rustbelt.pnd", .node = "rustbelt", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
-    // Skull Cove has no hardware store: kitted at Freeport, next door.
-    {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "freeport", .done = Era2, .kit = Armed, .down = Thugs,
+    // Skull Cove has no hardware store: the pilot arms at Los Gatos and flies there.
+    {.label = "SkullCove", .file = "map-skullcove.pnd", .node = "skullcove", .start = "losgatos", .done = Era2, .kit = Armed, .down = Thugs,
      .pay = 1000},
     {.label = "PterodactylNexus", .file = "map-pteronexus.pnd", .node = "pteronexus", .done = Era3,
      .kit = Armed, .down = Thugs, .pay = 1000},

@@ -1,9 +1,10 @@
 // The ships a running mission names, in the real main loop on the shipped content: the rich man of
 // the Quiet Heist (tag "mark", a unit that flees the map when a ship it does not fight turns on
-// it) stays on the map for the mission when the pirate he fought goes down, instead of warping out
-// and leaving the heist with nothing to disable. The mission is taken at the Ninja Harbor board
-// (BoardMission.h); the pirate is brought in by the map's mission spawner beside him and downed by
-// a blow from the test, and the player's ship, which takes no part, is kept unhurt by god mode
+// it) stays on the map for the mission when the ship he fights goes down (the pirate brought in
+// beside him, or the traffic that drew him first), instead of warping out and leaving the heist
+// with nothing to disable. The mission is taken at the Ninja Harbor board (BoardMission.h); the
+// pirate is brought in by the map's mission spawner beside him, the ship he fights is downed by a
+// blow from the test, and the player's ship, which takes no part, is kept unhurt by god mode
 // against the harbour's traffic (less than play).
 #include <gtest/gtest.h>
 
@@ -42,9 +43,12 @@ TEST_F(MissionShipsTest, TheHeistsMarkStaysWhenTheShipHeFoughtGoesDown) {
       pirate = shipTagged("raider");
       return pirate >= 0;
     }
-    CShip& p = *Ships[static_cast<size_t>(pirate)];
     if (!downed) {
-      if (m.SecondaryTarget == pirate && m.checkAIHostile(pirate)) {
+      // The harbour's traffic may draw him first (and wear the pirate down): the ship he fights
+      // is the one downed.
+      const Integer foe = m.SecondaryTarget;
+      if (foe > 0 && m.checkAIHostile(foe)) {
+        CShip& p = *Ships[static_cast<size_t>(foe)];
         p.Hit(skSplashDamage, -1, D3DVECTOR{0, 1, 0}, 2 * (p.Shields + p.Armor) + 10);
         downed = true;
       }

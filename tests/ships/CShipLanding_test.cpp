@@ -98,7 +98,19 @@ TEST_F(LandingTest, WreckSearchWantsALowWreckMovingAlike) {
     EXPECT_EQ(prompt(), c.offered ? 3 : 0) << c.what;
     EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), c.offered ? 3 : -1) << c.what;
   }
+  // A wreck lying on a pad is offered over the pad, where "land" would be.
+  shipAt(0, 0, 0, PadTop + 100);
+  player = Ships[0].get();
+  player->Speed = 20;
+  CShip& onPad = shipAt(3, 30, 0, PadTop + 5);
+  onPad.Armor = -1;
+  EXPECT_EQ(prompt(), 3) << "a wreck on the pad";
+  EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), 3);
+  EXPECT_EQ(CShipLevelProbe::landingPad(*player), -1);
+  onPad.Exists = false;
+  EXPECT_EQ(prompt(), 2) << "the pad once the wreck is gone";
   // A live ship is no wreck.
+  Ships[3]->Exists = true;
   Ships[3]->Armor = 10;
   Ships[3]->x = 5000;
   EXPECT_EQ(CShipLevelProbe::findWreckNear(*player), -1);

@@ -266,8 +266,10 @@ void InputPilot::wayPoint(Single& x, Single& y, Single e) const {
     return -1.0f;
   };
   auto inBand = [&](Integer i) {
-    // Pads lie below the flight band; a ship touches a box only within its own half height.
-    if (CurMap->getStructDef(i) < 0 || CurMap->getStructType(i) == structLanding) return false;
+    // A ship touches a box only within its own half height; a pad (most lie below the flight
+    // band, some on a roof) is in the way unless it is the one made for.
+    if (CurMap->getStructDef(i) < 0) return false;
+    if (CurMap->getStructType(i) == structLanding && inside(i, x, y, 0)) return false;
     const D3DVECTOR L = CurMap->getStructLBounds(i), U = CurMap->getStructUBounds(i);
     return L.y - 40 < e && e < U.y + 40;
   };
@@ -276,9 +278,12 @@ void InputPilot::wayPoint(Single& x, Single& y, Single e) const {
   Single hitAt = reach;
   for (Integer i = 0; i < MapSlots; ++i) {
     if (!inBand(i)) continue;
-    // A box the ship or the point it makes for is already within the margin of counts by its own
-    // walls (a wreck fallen beside a building is reached along them).
-    const Single grow = inside(i, s.x, s.y, margin) || inside(i, x, y, margin) ? 20.0f : margin;
+    // A box the point it makes for is within the margin of counts by its own walls (a wreck
+    // fallen beside a building is reached along them); one the ship is already within the
+    // margin of, by the ship's own half size (it grazes a corner otherwise).
+    const Single grow = inside(i, x, y, margin)        ? 20.0f
+                        : inside(i, s.x, s.y, margin) ? (s.getWidth() + s.getDepth()) / 4 + 20
+                                                      : margin;
     const Single t = blockedAt(i, x, y, hitAt, grow);
     if (t >= 0 && t < hitAt) hit = i, hitAt = t;
   }
@@ -355,7 +360,8 @@ bool InputPilot::landOn(Integer pad) {
     hold(Action, true);
     return false;
   }
-  if (overPad && gi().iAction == pilot_offer::Land && d < 120) {
+  // Near the middle, or stopped anywhere over the deck (a wide pad, a ship in the way).
+  if (overPad && gi().iAction == pilot_offer::Land && (d < 120 || s.Speed < 40)) {
     hold(Thrust, false);
     hold(Brake, s.Speed > 0);
     hold(Action, true);
@@ -576,7 +582,9 @@ bool InputPilot::target(Integer ship) {
 bool InputPilot::bystanderInLine(Integer target) const {
   const CShip& s = me();
   // A shot fired now flies along the nose for 2 s, climbing by -Pitch per unit and spreading a
-  // little; a ship comes into its way where the two pass close at any moment of its flight.
+  // little; a ship comes into its way where the two pass close at any moment of its flight, on its
+  // present course or one it turns to meanwhile (up to Veer units a second off it).
+  constexpr Single Veer = 300;
   const Single ux = std::cos(s.r - 1.57f), uy = -std::sin(s.r - 1.57f);
   const Gun gun = shipGun(s);
   const Single life = gun.reach / gun.speed;
@@ -586,12 +594,15 @@ bool InputPilot::bystanderInLine(Integer target) const {
     if (!o || !o->Exists || static_cast<Integer>(i) == target || down(*o)) continue;
     if (o->checkAIHostile(0)) continue;  // already at war with us
     if (dist2(s.x, s.y, o->x, o->y) > gun.reach + 1000) continue;
+    // Close ahead, a ship can cross the nose faster than any course foretells.
+    const Single ox = o->x - s.x, oy = o->y - s.y, od = std::hypot(ox, oy);
+    if (od < 800 && ox * ux + oy * uy > 0.5f * od) return true;
     const Single size = (o->getWidth() + o->getDepth()) / 4 + 100;
     for (Single t = 0; t <= life; t += std::min(0.05f, 150 / gun.speed)) {
       const Single along = gun.speed * t;
       const Single dx = o->x + o->xM * t - (s.x + ux * along), dy = o->y + o->yM * t - (s.y + uy * along);
       const Single de = o->e + o->eM * t - (s.e - s.Pitch * along);
-      const Single near = size + gun.spread * along;
+      const Single near = size + gun.spread * along + Veer * t;
       if (std::fabs(dx) < near && std::fabs(dy) < near && std::fabs(de) < near && std::hypot(dx, dy) < near)
         return true;
     }
@@ -664,10 +675,10 @@ bool InputPilot::attack(Integer ship, bool useRounds) {
   // Fire when the nose lies on the meeting point within the target's size.
   const Single reach = std::max(60.0f, (t->getWidth() + t->getDepth()) / 2 + 40);
   const bool lined = std::fabs(turn) < std::atan2(reach, lead) && std::fabs(s.Pitch - wantPitch) < 0.08f;
-  // No shot while a ship we are not fighting stands in the way: a stray hit turns it (and, where
-  // the police keep the peace, the police) on us.
+  // No shot while a ship we are not fighting stands in the way or flies at the target's side: a
+  // stray hit turns it (and, where the police keep the peace, the police) on us.
   const Single gunRange = standOff ? shipGun(s).reach * 0.6f : 2200.0f;
-  const bool fire = aimed && lined && d < gunRange && !bystanderInLine(ship);
+  const bool fire = aimed && lined && d < gunRange && !bystanderInLine(ship) && !bystanderNear(ship, 500, 0.6f);
   hold(Attack, fire);
   // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
   // the burst of a missile's shards (32 shards stepping five times a frame reach some 2500
@@ -882,7 +893,7 @@ bool InputPilot::plunder() {
     if (click(x0 + 360, y0 + 120)) tookAll = true;  // "take all"
     return false;
   }
-  click(doneX(), doneY());
+  click(x0 + 360, y0 + 220);  // "done!"
   return false;
 }
 

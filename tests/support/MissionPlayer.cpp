@@ -126,6 +126,8 @@ class MissionPlayTest::Pilot {
       if (flown()) noteDowns();
     }
     pace = WaitStep;
+    // A job may end while the pilot mends away from it: the end is seen as it comes.
+    if (r.started && !MissionControl->Reading && (stage == Stage::Shop || stage == Stage::Retreat)) stage = Stage::Play;
     switch (stage) {
       case Stage::Setup: setUp(); break;
       case Stage::Shop: shop(); break;
@@ -166,7 +168,9 @@ class MissionPlayTest::Pilot {
   // What the pilot sees, for a report of a stuck run.
   std::string state() {
     std::ostringstream o;
-    o << "directive \"" << MissionControl->getDirective() << "\", linked landing "
+    static const char* const stages[] = {"set-up", "shop", "travel", "board", "talk", "retreat", "play", "settle", "done"};
+    o << stages[static_cast<int>(stage)] << (MissionControl->Reading ? ", job running" : ", no job");
+    o << "; directive \"" << MissionControl->getDirective() << "\", linked landing "
       << MissionControl->getLinkedLanding() << ", goal \"" << World->getGoalPath() << "\"; " << hands.describe();
     for (size_t i = 1; i < Ships.size(); ++i) {
       const CShip* s = Ships[i].get();
@@ -200,13 +204,22 @@ class MissionPlayTest::Pilot {
   // A tagged ship found down for the first time is noted with its last attacker: a damaging hit
   // turns the hit ship's pilot on its source, and the shots of a frame land after every ship has
   // moved, so until the wreck's own next step its pilot's target is the ship whose blow downed it.
+  // Each frame's loss of shields and armour of a tagged ship is counted to that ship too, for the
+  // pilot's share of what downed it.
   void noteDowns() {
     for (size_t i = 1; i < Ships.size(); ++i) {
       CShip* s = Ships[i].get();
-      if (!s || !s->Exists || !InputPilot::down(*s) || !tagDown(*s) || noted.count(s)) continue;
-      noted.insert(s);
+      if (!s || !s->Exists || !tagDown(*s) || noted.count(s)) continue;
       const Integer by = lastAttacker(*s);
-      r.downed.push_back(MissionRun::Downed{s->getTag(), static_cast<Integer>(i), by, shipName(by)});
+      const Single hp = std::max(s->Shields, 0.0f) + std::max(s->Armor, 0.0f);
+      Blows& b = taken[s];
+      if (b.hp >= 0 && hp < b.hp) (by == 0 ? b.pilot : b.others) += b.hp - hp;
+      b.hp = hp;
+      if (!InputPilot::down(*s)) continue;
+      noted.insert(s);
+      const Single all = b.pilot + b.others;
+      r.downed.push_back(MissionRun::Downed{s->getTag(), static_cast<Integer>(i), by, shipName(by),
+                                            all > 0 ? b.pilot / all : 0});
     }
   }
   static Integer lastAttacker(CShip& s) { return CShipFlightProbe::pilot(s).JobTarget; }
@@ -577,8 +590,9 @@ class MissionPlayTest::Pilot {
     const Long linked = MissionControl->getLinkedLanding();
     const std::string goal = World->getGoalPath();
     if (me().getRealWarp() > 0) return fly(World->getNodeFromPath(goal));
-    // A job that lets us leave and asks for no kill is not worth dying for at a hot node.
-    if (!*c.down && !MissionControl->LockedArea && tooHot()) {
+    // A job that lets us leave and asks for no kill is not worth dying for at a hot node (once
+    // its first orders are read: they may lock the area).
+    if (!*c.down && !d.empty() && !MissionControl->LockedArea && tooHot()) {
       stage = Stage::Retreat;
       return;
     }
@@ -586,6 +600,8 @@ class MissionPlayTest::Pilot {
     // mission's wait screen holds the ship out of harm.
     const bool landNow = linked >= 0 && !(c.setup & Dawdle) && !tagsLeft();
     if (!landNow && repair()) return;
+    // A wreck to pull in is on the job's clock: pulled before a fight, while the plating holds.
+    if (!landNow && me().Armor > 0.4f * me().getMaxArmor() && pullWreck()) return;
     if (!landNow && fight()) return;
     if (landNow) return land(linked);
     if (!goal.empty() && goal != World->getCurrentPath()) return fly(World->getNodeFromPath(goal));
@@ -1043,6 +1059,11 @@ class MissionPlayTest::Pilot {
   // Failing cases.
   std::map<const CShip*, Double> blows;
   std::set<const CShip*> noted;  // tagged ships seen down
+  struct Blows {
+    Single hp = -1;                // shields and armour last frame, -1 not seen yet
+    Single pilot = 0, others = 0;  // what they lost to the pilot's shots and to the rest
+  };
+  std::map<const CShip*, Blows> taken;  // of the tagged ships
   std::set<const CShip*> warred;  // ships at war with us on the map of the job
   Integer landing = 0, approach = 0, leaveTo = -1;
 };
@@ -1094,9 +1115,12 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_LE(r.result, 4.0f) << c.file << seen;
     EXPECT_TRUE(r.recorded) << c.file;
     if (!c.scripted) {
+      // A bystander's stray shot may land the last blow: the kill is the pilot's when its shots
+      // did most of the damage.
       for (const MissionRun::Downed& d : r.downed) {
-        EXPECT_EQ(d.by, 0) << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by "
-                           << d.byName << ", not by the pilot's shots";
+        EXPECT_TRUE(d.by == 0 || d.pilotShare > 0.5f)
+            << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by " << d.byName
+            << ", the pilot's shots dealt " << 100 * d.pilotShare << "% of its damage";
       }
     }
   } else {

@@ -86,12 +86,14 @@ struct MissionRun {
   std::string bought;                   // what the stores sold it, for the report
   Long shots = 0;                       // frames it fired in
   // Ships carrying a `down` tag that went down while the pilot played, with the ship that dealt
-  // the downing blow as the game keeps it (the downed ship's pilot turns on its last attacker).
+  // the downing blow as the game keeps it (the downed ship's pilot turns on its last attacker)
+  // and the pilot's share of the damage.
   struct Downed {
     std::string tag;
     Integer ship = -1;       // index in Ships of the downed ship
     Integer by = -1;         // index in Ships of its last attacker, -1 none; 0 the pilot
     std::string byName;      // that attacker's tag or unit, for a failure's message
+    Single pilotShare = 0;   // of the shields and armour it lost, the part lost to the pilot's shots, 0..1
   };
   std::vector<Downed> downed;
 };
