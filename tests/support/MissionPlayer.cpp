@@ -53,7 +53,7 @@ std::vector<std::string> splitList(const char* s) {
 bool isMapMission(const MissionCase& c) { return std::string(c.file).rfind("map-", 0) == 0; }
 bool isCop(Long unit) { return unit == 14 || unit == 16 || unit == 17 || unit == 18; }
 
-// A police unit of the node's faction, for the scripted cases.
+// A police unit of the node's faction, for the failing cases.
 const char* policeUnit(Long align) {
   switch (align) {
     case 1: return "ptero_cop";
@@ -80,7 +80,7 @@ Long missionPay(const std::string& file) {
 }
 
 // The shortest route of open links from the current node to goal, without the current node
-// (scripted cases).
+// (failing cases).
 std::vector<Integer> routeTo(Integer goal) {
   const Integer from = World->CurrentNode, last = World->getTotalNodes();
   std::vector<Integer> back(static_cast<size_t>(last + 1), -2);
@@ -153,8 +153,8 @@ class MissionPlayTest::Pilot {
     std::string what;
   };
 
-  // Played by input alone: the winning cases not marked `scripted`.
-  bool flown() const { return c.passes && !c.scripted; }
+  // Played by input alone: every winning case.
+  bool flown() const { return c.passes; }
   CShip& me() { return *Ships[0]; }
   CInterface& gi() { return *GameInterface; }
   GameWindow& window() { return frmMain.window(); }
@@ -457,8 +457,8 @@ class MissionPlayTest::Pilot {
   // second, while the offer shows, takes it. With none about, idle talk to the traffic brings one.
   // Talk comes before a fight: a police ship about is asked at once (the job clears every ship's
   // hostility, and most jobs send the traffic away); with none, the ships at war with us are paid
-  // for a truce that lets the idle talk go on (peaceFrom). The pilot fights what comes at it only
-  // when there is nobody to pay.
+  // for a truce that lets the idle talk go on (peaceFrom). With nobody to pay, the pilot leaves a
+  // node too hot to stay at (tooHot) or fights what comes at it.
   void talk() {
     if (!watch()) return;
     if (MissionControl->Reading) {
@@ -1096,9 +1096,9 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     ::testing::Test::RecordProperty("gameSeconds", std::to_string(r.totalSeconds));
     ::testing::Test::RecordProperty("bought", r.bought);
     ::testing::Test::RecordProperty("shots", std::to_string(r.shots));
-    std::printf("[  PLAYED  ] %s%s: %.1f s of play (%.1f s in the mission), lowest armour %.1f, shields %.1f, "
+    std::printf("[  PLAYED  ] %s: %.1f s of play (%.1f s in the mission), lowest armour %.1f, shields %.1f, "
                 "%ld frames of fire, bought: %s\n",
-                c.label, c.scripted ? " (scripted helpers)" : "", r.totalSeconds, r.seconds, r.lowestArmor,
+                c.label, r.totalSeconds, r.seconds, r.lowestArmor,
                 r.lowestShields, static_cast<long>(r.shots), r.bought.empty() ? "nothing" : r.bought.c_str());
   }
   ASSERT_TRUE(r.problem.empty()) << c.file << ": " << r.problem;
@@ -1114,14 +1114,12 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_GT(r.result, 3.5f) << c.file << ": \"mission complete!\"";
     EXPECT_LE(r.result, 4.0f) << c.file << seen;
     EXPECT_TRUE(r.recorded) << c.file;
-    if (!c.scripted) {
-      // A bystander's stray shot may land the last blow: the kill is the pilot's when its shots
-      // did most of the damage.
-      for (const MissionRun::Downed& d : r.downed) {
-        EXPECT_TRUE(d.by == 0 || d.pilotShare > 0.5f)
-            << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by " << d.byName
-            << ", the pilot's shots dealt " << 100 * d.pilotShare << "% of its damage";
-      }
+    // A bystander's stray shot may land the last blow: the kill is the pilot's when its shots
+    // did most of the damage.
+    for (const MissionRun::Downed& d : r.downed) {
+      EXPECT_TRUE(d.by == 0 || d.pilotShare > 0.5f)
+          << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by " << d.byName
+          << ", the pilot's shots dealt " << 100 * d.pilotShare << "% of its damage";
     }
   } else {
     EXPECT_GT(r.result, 10.0f) << c.file << ": \"mission failed!\"" << seen;

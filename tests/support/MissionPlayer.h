@@ -1,18 +1,17 @@
 // A player of the default missions in the real main loop on the generated content, at "easy" in
-// a new game's ship with a new game's cash and what the missions done before paid. It plays only through the key bindings and the mouse
-// (InputPilot.h): it buys the kit the case names at the stores by their buttons, takes the
-// mission where the game offers it — the mission-control board of the node (an era mission) or
-// one of the map's police ships, targeted with the target key and talked to twice (the node's map
-// mission; on the way to it, talk buys peace from the ships at war with it) — and then plays it
-// by what the screen shows: it lands at the pad serving the linked landing, plans a course to the
-// goal node on the world map and warps there, shoots down the ships carrying the tags it is told
-// to with its own guns, pulls a downed tagged wreck with the tractor, takes all on the plunder
-// screen and sells its hold on a trading screen. It never
-// touches the mission interpreter or the ships: it reads what the interface shows (directive,
-// linked landing, goal node, result banner) and where things are.
+// a new game's ship with a new game's cash and what the missions done before paid. A winning case
+// is played only through the key bindings and the mouse (InputPilot.h): the pilot buys the kit
+// the case names at the stores by their buttons, takes the mission where the game offers it —
+// the mission-control board of the node (an era mission) or one of the map's police ships,
+// targeted with the target key and talked to twice (the node's map mission; on the way to it,
+// talk buys peace from the ships at war with it) — and then plays it by what the screen shows:
+// it lands at the pad serving the linked landing, plans a course to the goal node on the world
+// map and warps there, shoots down the ships carrying the tags it is told to with its own guns,
+// pulls a downed tagged wreck with the tractor, takes all on the plunder screen and sells its
+// hold on a trading screen. It never touches the mission interpreter or the ships: it reads what
+// the interface shows (directive, linked landing, goal node, result banner) and where things are.
 //
-// The cases where the mission must fail (passes = false), and a winning case marked `scripted`,
-// keep the scripted helpers that make
+// The cases where the mission must fail (passes = false) keep the scripted helpers that make
 // sure it does not win: the pilot is kept unhurt, ships named by `keep` cannot sink, and a ship
 // it must bring down is brought down by a blow of the test's own.
 #pragma once
@@ -46,7 +45,6 @@ struct MissionCase {
   Integer eraAfter = -1;          // the world's era after the end, -1 unchecked
   Long screenAfter = 0;           // the screen state at the end, -1 unchecked
   Integer difficulty = 1;         // the record's difficulty (1 "easy")
-  bool scripted = false;          // a winning case still played by the failing cases' helpers
 };
 
 // What the player buys before it takes the mission, at the stores of the start node.
