@@ -920,17 +920,19 @@ class MissionPlayTest::Pilot {
     stage = Stage::Board;
   }
 
-  // A point of the map with no structure and no pad under it.
+  // A point of the map with no structure and no pad under it and a free climb over it.
   void moveToOpenSpot() {
     CShip& s = me();
-    if (CurMap->checkLand(s.x, s.y, s.e) < 0 && !CurMap->checkCheapStructCol(s.x, s.e, s.y, 150)) return;
+    auto open = [&] {
+      return CurMap->checkLand(s.x, s.y, s.e) < 0 && !CurMap->checkCheapStructCol(s.x, s.e, s.y, 150) &&
+             !s.climbBlocked();
+    };
+    if (open()) return;
     for (Single radius = 600; radius < 6000; radius += 300)
       for (Single a = 0; a < 6.28f; a += 0.3f) {
-        const Single x = radius * std::cos(a), y = radius * std::sin(a);
-        if (CurMap->checkLand(x, y, s.e) >= 0 || CurMap->checkCheapStructCol(x, s.e, y, 150)) continue;
-        s.x = x;
-        s.y = y;
-        return;
+        s.x = radius * std::cos(a);
+        s.y = radius * std::sin(a);
+        if (open()) return;
       }
   }
 
