@@ -71,6 +71,7 @@ struct DroneWatch {
   double seconds = 0;       // game seconds from the lesson's first directive
   double downAt = -1;       // seconds when its armour went below 0, -1 still up
   long frames = 0, hidden = 0;
+  double hiddenFor = 0, longestHidden = 0;  // seconds behind structures at a stretch: now, longest
   long far = 0;             // frames it was out of reach after the chase first closed on it
   bool closed = false;      // the chasing ship has come within reach once
   double farthest = 0;
@@ -95,7 +96,13 @@ struct DroneWatch {
     }
     const double dist = std::hypot(d.x - me.x, d.y - me.y);
     ++frames;
-    if (CurMap->quickTestConnect(D3DVECTOR{me.x, me.e, me.y}, D3DVECTOR{d.x, d.e, d.y}, 25)) ++hidden;
+    if (CurMap->quickTestConnect(D3DVECTOR{me.x, me.e, me.y}, D3DVECTOR{d.x, d.e, d.y}, 25)) {
+      ++hidden;
+      hiddenFor += FrameTime;
+      longestHidden = std::max(longestHidden, hiddenFor);
+    } else {
+      hiddenFor = 0;
+    }
     // It starts across the yard and drifts on while the ship turns after it: out of reach only
     // once caught up with counts as getting away.
     if (dist < 1500) closed = true;
@@ -310,7 +317,9 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   // pilot's own lasers bring it down in a few minutes, before the lesson's clock (180 s) sends
   // another one.
   EXPECT_GT(drone.frames, 0);
-  EXPECT_LT(drone.hidden, drone.frames / 20) << "the drone kept behind structures";
+  // It may pass behind a building; it does not stay there.
+  EXPECT_LT(drone.longestHidden, 5.0) << "the drone kept behind structures";
+  EXPECT_LT(drone.hidden, drone.frames / 4) << "the drone kept behind structures";
   EXPECT_EQ(drone.far, 0) << "the drone got away, " << drone.farthest << " from the player's ship";
   EXPECT_GE(drone.downAt, 0) << "the drone was never downed; " << pilot.describe();
   EXPECT_LT(drone.downAt, 150) << "the drone took " << drone.hits() << " hits";
@@ -328,6 +337,7 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   EXPECT_TRUE(Player->checkMissionComplete("tut.pnd"));
   RecordProperty("droneSeconds", std::to_string(drone.downAt));
   RecordProperty("droneHits", std::to_string(drone.hits()));
-  std::printf("[  DRONE   ] downed after %.1f s of the lesson by %ld hits (%zu drones)\n", drone.downAt, drone.hits(),
-              drone.ships.size());
+  std::printf("[  DRONE   ] downed after %.1f s of the lesson by %ld hits (%zu drones), hidden %ld of %ld frames, "
+              "at most %.1f s at a stretch\n",
+              drone.downAt, drone.hits(), drone.ships.size(), drone.hidden, drone.frames, drone.longestHidden);
 }
