@@ -82,10 +82,9 @@ void CShip::checkNearLanding() {
   // A wreck lying on a pad is pulled before the pad is offered: landing could never reach it.
   const Integer wreck = findWreckNear();
   if (pad < 0 || wreck >= 0) {
-    const Integer w = wreck;
-    if (w >= 0) {
+    if (wreck >= 0) {
       gi.iAction = actTractor;
-      tractorTarget = w;
+      tractorTarget = wreck;
     } else if (routed) {
       gi.iAction = actHyperspace;
     } else {

@@ -66,6 +66,8 @@ Gun shipGun(const CShip& s) {
   return gunOf(-1);
 }
 constexpr Single Standoff = 400;    // the distance the pilot keeps from what it fights
+// How far the ship keeps from a structure's box: its size across and a little more.
+Single clearance(const CShip& s) { return (s.getWidth() + s.getDepth()) / 2 + 60; }
 constexpr Integer TorpedoWeapon = 1;   // SecondaryType of the torpedo
 constexpr Single CapitalReach = 5000;  // a capital ship's guns fire at what is nearer
 constexpr Single TorpedoRange = 9000;  // a torpedo (about 1050 a second for 15 s) reaches a ship coming on
@@ -248,7 +250,7 @@ void InputPilot::keepSpeed(Single wanted) {
 
 void InputPilot::wayPoint(Single& x, Single& y, Single e) const {
   const CShip& s = me();
-  const Single margin = (s.getWidth() + s.getDepth()) / 2 + 60;
+  const Single margin = clearance(s);
   const Single d = dist2(s.x, s.y, x, y);
   if (d < 1 || !CurMap) return;
   const Single reach = std::min(d, 2500.0f);
@@ -379,7 +381,7 @@ bool InputPilot::landOn(Integer pad) {
   // A blow that pushed the ship below the deck leaves it under the pad, where the deck stops the
   // climb: out from under it first, at the height it is at.
   const D3DVECTOR L = CurMap->getStructLBounds(pad), U = CurMap->getStructUBounds(pad);
-  const Single m = (s.getWidth() + s.getDepth()) / 2 + 60;
+  const Single m = clearance(s);
   if (s.e < U.y && L.x - m < s.x && s.x < U.x + m && L.z - m < s.y && s.y < U.z + m) {
     const Single len = std::max(d, 1.0f), out = (U.x - L.x + U.z - L.z) / 2 + 2 * m;
     flyTo(p.x + (s.x - p.x) / len * out, p.z + (s.y - p.z) / len * out, s.e, 200);
@@ -677,15 +679,21 @@ bool InputPilot::attack(Integer ship, bool useRounds) {
   const bool lined = std::fabs(turn) < std::atan2(reach, lead) && std::fabs(s.Pitch - wantPitch) < 0.08f;
   // No shot while a ship we are not fighting stands in the way or flies at the target's side: a
   // stray hit turns it (and, where the police keep the peace, the police) on us.
+  // The line of fire is checked once a frame, and only once a shot or a round would leave.
+  int inLine = -1;
+  auto lineClear = [&] {
+    if (inLine < 0) inLine = bystanderInLine(ship) ? 1 : 0;
+    return inLine == 0;
+  };
   const Single gunRange = standOff ? shipGun(s).reach * 0.6f : 2200.0f;
-  const bool fire = aimed && lined && d < gunRange && !bystanderInLine(ship) && !bystanderNear(ship, 500, 0.6f);
+  const bool fire = aimed && lined && d < gunRange && lineClear() && !bystanderNear(ship, 500, 0.6f);
   hold(Attack, fire);
   // Guided rounds leave when the nose is roughly on it and near enough, with nobody else within
   // the burst of a missile's shards (32 shards stepping five times a frame reach some 2500
   // around); a torpedo bursts on what it hits.
-  const bool clear = w == TorpedoWeapon ? d < (standOff ? TorpedoRange : 1500.0f) && !bystanderInLine(ship)
-                                        : d < 1000 && !bystanderNear(ship, 2500, 2.0f) && !bystanderInLine(ship);
-  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && clear);
+  const bool near = w == TorpedoWeapon ? d < (standOff ? TorpedoRange : 1500.0f)
+                                       : d < 1000 && !bystanderNear(ship, 2500, 2.0f);
+  hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && near && lineClear());
   if (fire || held(Secondary)) ++counts.shots;
   return true;
 }

@@ -52,6 +52,8 @@ std::vector<std::string> splitList(const char* s) {
 
 bool isMapMission(const MissionCase& c) { return std::string(c.file).rfind("map-", 0) == 0; }
 bool isCop(Long unit) { return unit == 14 || unit == 16 || unit == 17 || unit == 18; }
+// A ship on this map, not disabled or dying and not warping.
+bool flying(const CShip* s) { return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s); }
 
 // A police unit of the node's faction, for the failing cases.
 const char* policeUnit(Long align) {
@@ -471,8 +473,7 @@ class MissionPlayTest::Pilot {
     }
     CShip* cop = police >= 0 ? Ships[static_cast<size_t>(police)].get() : nullptr;
     auto offers = [](CShip* s) {  // a police ship at war with us offers peace, not the job
-      return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && isCop(s->getAIType()) &&
-             !s->checkAIHostile(0);
+      return flying(s) && isCop(s->getAIType()) && !s->checkAIHostile(0);
     };
     if (!offers(cop)) {
       police = -1;
@@ -495,7 +496,7 @@ class MissionPlayTest::Pilot {
     double nearest = 3000;
     for (size_t i = 1; i < Ships.size(); ++i) {
       CShip* o = Ships[i].get();
-      if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0) continue;
+      if (!flying(o)) continue;
       if (o->checkAIHostile(0)) warred.insert(o);
       const double d = std::hypot(o->x - me().x, o->y - me().y);
       if (warred.count(o) && d < nearest) nearest = d, shunned = o;
@@ -516,7 +517,7 @@ class MissionPlayTest::Pilot {
     // Idle talk with whoever flies about and is not at war with us (that talk offers peace), a
     // ship at a time.
     auto chatty = [](CShip* s) {
-      return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && !s->checkAIHostile(0);
+      return flying(s) && !s->checkAIHostile(0);
     };
     if (chatter < 0 || !chatty(Ships[static_cast<size_t>(chatter)].get()) || hands.frames() % 200 == 0) {
       chatter = -1;
@@ -535,10 +536,8 @@ class MissionPlayTest::Pilot {
   // Away from where the kit was bought: hurt with ships coming at us, or three of them at once.
   bool tooHot() {
     if (World->getCurrentPath() == startNode) return false;
-    int attackers = 0;
-    for (size_t i = 1; i < Ships.size(); ++i)
-      if (Ships[i] && threat(*Ships[i])) ++attackers;
-    return attackers >= 3 || (attackers >= 1 && me().Armor < 0.6f * me().getMaxArmor());
+    const int n = attackers();
+    return n >= 3 || (n >= 1 && me().Armor < 0.6f * me().getMaxArmor());
   }
   // Away to the node where the kit was bought, to mend at its gas station and come back: the
   // node is filled afresh at every arrival.
@@ -708,17 +707,23 @@ class MissionPlayTest::Pilot {
   // A ship the pilot is to bring down that is still up, within the map (not warping) and hurt by
   // hits (a glowing ship the mission keeps whole is left alone until it turns red).
   bool fightable(const CShip& s) const {
-    return s.Exists && !InputPilot::down(s) && s.getRealWarp() == 0 && s.autoEvac != 2 && !s.IsMotama &&
-           tagDown(s);
+    return flying(&s) && s.autoEvac != 2 && !s.IsMotama && tagDown(s);
   }
 
   // A ship at war with us that comes at us, as a player sees one: near, or near enough and
   // turned on us.
   bool threat(CShip& o) {
-    if (!o.Exists || InputPilot::down(o) || o.getRealWarp() > 0 || o.autoEvac == 2 || o.IsMotama) return false;
+    if (!flying(&o) || o.autoEvac == 2 || o.IsMotama) return false;
     if (!o.checkAIHostile(0)) return false;
     const double d = std::hypot(o.x - me().x, o.y - me().y);
     return d < 1200 || (d < 2500 && lastAttacker(o) == 0);
+  }
+  // How many ships are a threat now.
+  int attackers() {
+    int n = 0;
+    for (size_t i = 1; i < Ships.size(); ++i)
+      if (Ships[i] && threat(*Ships[i])) ++n;
+    return n;
   }
   bool armed() {
     const CShip& s = me();
@@ -771,11 +776,7 @@ class MissionPlayTest::Pilot {
   // the way (the guns fire at a foe that crosses the nose).
   bool shelter() {
     const CShip& s = me();
-    if (s.Armor >= 0.5f * s.getMaxArmor()) return false;
-    int attackers = 0;
-    for (size_t i = 1; i < Ships.size(); ++i)
-      if (Ships[i] && threat(*Ships[i])) ++attackers;
-    if (attackers < 2) return false;
+    if (s.Armor >= 0.5f * s.getMaxArmor() || attackers() < 2) return false;
     const CShip* cop = nullptr;
     double near = 0;
     for (size_t i = 1; i < Ships.size(); ++i) {
@@ -814,8 +815,7 @@ class MissionPlayTest::Pilot {
   // job ends the truce; one bought before an era mission would hold through its fights).
   bool defend() {
     if (me().getRealWarp() > 0 || me().LandingFrame > 0 || gi().Window != msNone) return false;
-    if (isMapMission(c) &&
-        (payee >= 0 || std::any_of(Ships.begin() + 1, Ships.end(), [&](const auto& o) { return o && threat(*o); }))) {
+    if (isMapMission(c) && (payee >= 0 || attackers() > 0)) {
       if (!hands.takeOff()) return true;
       if (peaceFrom() >= 0) {
         ceaseFire();
@@ -830,7 +830,7 @@ class MissionPlayTest::Pilot {
   // A ship at war with us that talks (a bounty target never does), within reach of its rockets.
   bool payable(Integer i) {
     CShip* s = Ships[static_cast<size_t>(i)].get();
-    return s && s->Exists && s->getRealWarp() == 0 && !InputPilot::down(*s) && s->IsBounty < 0 &&
+    return flying(s) && s->IsBounty < 0 &&
            !s->getCharTexture().empty() && s->checkAIHostile(0) && std::hypot(s->x - me().x, s->y - me().y) < 6000;
   }
   // Peace is bought, outside a mission, from the nearest ship at war with us that talks: the talk
@@ -881,7 +881,7 @@ class MissionPlayTest::Pilot {
     double near = 1e30;
     for (size_t i = 1; i < Ships.size(); ++i) {
       CShip* o = Ships[i].get();
-      if (!o || !o->Exists || InputPilot::down(*o) || o->getRealWarp() > 0 || !o->checkAIHostile(0)) continue;
+      if (!flying(o) || !o->checkAIHostile(0)) continue;
       const double d = std::hypot(o->x - s.x, o->y - s.y);
       if (d < (o->IsMotama ? GlowingReach : gun ? 0 : 3000) && d < near) near = d, hunter = o;
     }
@@ -1058,8 +1058,6 @@ class MissionPlayTest::Pilot {
   int settleFrames = 0, talkOpen = 0, talked = 0;
   Integer police = -1, chatter = -1, lastChatter = 0, foe = -1, payee = -1;
   Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0, stationCash = -1;
-  // Failing cases.
-  std::map<const CShip*, Double> blows;
   std::set<const CShip*> noted;  // tagged ships seen down
   struct Blows {
     Single hp = -1;                // shields and armour last frame, -1 not seen yet
@@ -1067,6 +1065,8 @@ class MissionPlayTest::Pilot {
   };
   std::map<const CShip*, Blows> taken;  // of the tagged ships
   std::set<const CShip*> warred;  // ships at war with us on the map of the job
+  // Failing cases.
+  std::map<const CShip*, Double> blows;
   Integer landing = 0, approach = 0, leaveTo = -1;
 };
 
