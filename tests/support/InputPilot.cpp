@@ -135,6 +135,9 @@ std::string InputPilot::describe() const {
   if (near >= 0)
     o << "; nearest ship " << near << " \"" << Ships[near]->getTag() << "\" unit " << Ships[near]->getUnitType()
       << " at " << nearest;
+  if (const CShip* t = shipAt(s.SecondaryTarget))
+    o << "; target at " << t->x << "," << t->y << " moving " << t->xM << "," << t->yM << " armour "
+      << t->Armor;
   if (World)
     o << "; node " << World->getCurrentPath() << " dest " << World->DestNode << " route " << World->getRouteLast();
   return o.str();

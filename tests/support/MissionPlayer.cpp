@@ -296,8 +296,33 @@ class MissionPlayTest::Pilot {
     }
     Purchase& p = kit.front();
     const Long w = gi().Window;
-    // Unarmed, the guns in the store are the best defence: no running from what comes.
-    if (w == msNone && !inStore && armed() && defend()) return;
+    // Unarmed with a ship coming at us: away to the next node and back, where the node is filled
+    // afresh, rather than landing at the store under its guns.
+    // Twice at most: a node at war with us at every visit is shopped at under fire.
+    if (w == msNone && !inStore && !armed() && attackers() > 0 && me().LandingFrame <= 0 && evasions < 2) {
+      // Over the nodes the world map shows, the training yard aside (its way back is not one).
+      auto open = [](Integer n) {
+        return n >= 0 && World->getNodeVisible(n) > 0 && World->getNodePath(n).rfind("tut", 0) != 0;
+      };
+      const Integer here = World->CurrentNode;
+      Integer next = -1;
+      for (Integer k = 0; open(here) && k < World->getNodeLinkCount(here) && next < 0; ++k)
+        if (open(World->getNodeLink(here, k))) next = World->getNodeLink(here, k);
+      if (next >= 0) {
+        ++evasions;
+        awayNode = next;
+        r.bought +=
+            (r.bought.empty() ? "" : "; ") + std::string("away from ") + World->getCurrentPath() + " unarmed";
+        hands.releaseAll();
+        stage = Stage::Retreat;
+        return;
+      }
+    }
+    // Hurt, with the gas station next: there first, where the hull is mended, rather than a fight
+    // (by way of the police while a ship comes at us).
+    const bool mendFirst = p.screen == msGasStation && me().Armor < 0.5f * me().getMaxArmor();
+    if (w == msNone && !inStore && armed() && !mendFirst && defend()) return;
+    if (w == msNone && !inStore && mendFirst && shelter(1)) return;
     if (w == msNone && !inStore) {
       const Integer pad = nearestPadServing(p.store);
       if (pad < 0) {
@@ -449,6 +474,11 @@ class MissionPlayTest::Pilot {
       hands.leaveScreen();
       return;
     }
+    // A node too hot to cross to its board is left to mend, and the board tried on a later visit.
+    if (tooHot()) {
+      stage = Stage::Retreat;
+      return;
+    }
     const Integer pad = nearestPadServing(structMControl);
     if (pad < 0) return stop(std::string(c.node) + " has no mission control");
     if (nearPad(pad)) pace = FineStep;
@@ -543,11 +573,26 @@ class MissionPlayTest::Pilot {
   // node is filled afresh at every arrival.
   void retreat() {
     if (!watch()) return;
+    if (awayNode >= 0) {  // first away (shop's evasion), then home
+      if (World->CurrentNode == awayNode && me().getRealWarp() == 0) {
+        awayNode = -1;
+      } else {
+        if (gi().Window != msNone && me().getRealWarp() == 0) {
+          hands.leaveScreen();
+          return;
+        }
+        return fly(awayNode);
+      }
+    }
     const Integer home = World->getNodeFromPath(startNode);
     if (World->CurrentNode == home && me().getRealWarp() == 0) {
       hands.releaseAll();
-      kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
-      r.bought += (r.bought.empty() ? "" : "; ") + std::string("back to ") + startNode + " to mend";
+      // Mended at the gas station, unless the kit still to buy takes us there anyway.
+      const bool mends =
+          std::none_of(kit.begin(), kit.end(), [](const Purchase& p) { return p.screen == msGasStation; });
+      if (mends) kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
+      r.bought +=
+          (r.bought.empty() ? "" : "; ") + std::string("back to ") + startNode + (mends ? " to mend" : "");
       afterShop = r.started ? Stage::Play : Stage::Travel;
       stage = Stage::Shop;
       return;
@@ -772,11 +817,11 @@ class MissionPlayTest::Pilot {
     hands.attack(foe, !(*c.pull && f && tagged(*f, c.pull)));
     return true;
   }
-  // Hurt, with two or more ships coming at us: to the police, who fight them too. True while on
-  // the way (the guns fire at a foe that crosses the nose).
-  bool shelter() {
+  // Hurt, with `least` or more ships coming at us: to the police, who fight them too. True while
+  // on the way (the guns fire at a foe that crosses the nose).
+  bool shelter(int least = 2) {
     const CShip& s = me();
-    if (s.Armor >= 0.5f * s.getMaxArmor() || attackers() < 2) return false;
+    if (s.Armor >= 0.5f * s.getMaxArmor() || attackers() < least) return false;
     const CShip* cop = nullptr;
     double near = 0;
     for (size_t i = 1; i < Ships.size(); ++i) {
@@ -1051,6 +1096,8 @@ class MissionPlayTest::Pilot {
   std::string startNode;
   Stage stage = Stage::Setup;
   Stage afterShop = Stage::Travel;  // where the kit's last store leads
+  Integer awayNode = -1;            // the node an unarmed pilot leaves for before coming back
+  int evasions = 0;                 // times it left so
   std::deque<Purchase> kit;
   uint32_t pace = CruiseStep;
   Long passes = 0;
