@@ -167,6 +167,8 @@ class MissionPlayTest::Pilot {
     stage = Stage::Done;
     GameRunning = false;
   }
+  // One more entry of the run's "bought" record.
+  void noteBought(const std::string& what) { r.bought += (r.bought.empty() ? "" : "; ") + what; }
   // What the pilot sees, for a report of a stuck run.
   std::string state() {
     std::ostringstream o;
@@ -306,13 +308,15 @@ class MissionPlayTest::Pilot {
       };
       const Integer here = World->CurrentNode;
       Integer next = -1;
-      for (Integer k = 0; open(here) && k < World->getNodeLinkCount(here) && next < 0; ++k)
-        if (open(World->getNodeLink(here, k))) next = World->getNodeLink(here, k);
+      if (open(here))
+        for (Integer k = 0; k < World->getNodeLinkCount(here) && next < 0; ++k) {
+          const Integer n = World->getNodeLink(here, k);
+          if (open(n)) next = n;
+        }
       if (next >= 0) {
         ++evasions;
         awayNode = next;
-        r.bought +=
-            (r.bought.empty() ? "" : "; ") + std::string("away from ") + World->getCurrentPath() + " unarmed";
+        noteBought("away from " + World->getCurrentPath() + " unarmed");
         hands.releaseAll();
         stage = Stage::Retreat;
         return;
@@ -332,8 +336,8 @@ class MissionPlayTest::Pilot {
           if (nearestPadServing(p.store) >= 0) return;
         }
         if (p.screen == msWeaponStore || p.screen == msGasStation) {  // fights go on without
-          r.bought += (r.bought.empty() ? "" : "; ") + CurMap->MapName + " has no " +
-                      (p.screen == msWeaponStore ? "weapon store" : "gas station");
+          noteBought(CurMap->MapName + " has no " +
+                     (p.screen == msWeaponStore ? "weapon store" : "gas station"));
           kit.pop_front();
           return;
         }
@@ -362,13 +366,12 @@ class MissionPlayTest::Pilot {
     inStore = false;
     if (r.started) income -= cashBefore - Player->Cash;  // a refit during the job is not its pay
     std::ostringstream o;
-    o << (r.bought.empty() ? "" : "; ") << CurMap->MapName << " store " << p.store << ": $"
-      << cashBefore - Player->Cash;
+    o << CurMap->MapName << " store " << p.store << ": $" << cashBefore - Player->Cash;
     if (p.screen == msHardware) {
       o << " mounts";
       for (Integer m = 0; m <= std::min<Integer>(me().getTotalMounts(), 7); ++m) o << " " << me().getMount(m);
     }
-    r.bought += o.str();
+    noteBought(o.str());
     kit.pop_front();
   }
 
@@ -573,26 +576,17 @@ class MissionPlayTest::Pilot {
   // node is filled afresh at every arrival.
   void retreat() {
     if (!watch()) return;
-    if (awayNode >= 0) {  // first away (shop's evasion), then home
-      if (World->CurrentNode == awayNode && me().getRealWarp() == 0) {
-        awayNode = -1;
-      } else {
-        if (gi().Window != msNone && me().getRealWarp() == 0) {
-          hands.leaveScreen();
-          return;
-        }
-        return fly(awayNode);
-      }
-    }
+    // The shop's evasion goes to awayNode first, then home.
+    if (awayNode >= 0 && World->CurrentNode == awayNode && me().getRealWarp() == 0) awayNode = -1;
     const Integer home = World->getNodeFromPath(startNode);
-    if (World->CurrentNode == home && me().getRealWarp() == 0) {
+    const Integer goal = awayNode >= 0 ? awayNode : home;
+    if (goal == home && World->CurrentNode == home && me().getRealWarp() == 0) {
       hands.releaseAll();
       // Mended at the gas station, unless the kit still to buy takes us there anyway.
       const bool mends =
           std::none_of(kit.begin(), kit.end(), [](const Purchase& p) { return p.screen == msGasStation; });
       if (mends) kit.push_back(Purchase{structGas, msGasStation, {}, {}, false, ""});
-      r.bought +=
-          (r.bought.empty() ? "" : "; ") + std::string("back to ") + startNode + (mends ? " to mend" : "");
+      noteBought("back to " + startNode + (mends ? " to mend" : ""));
       afterShop = r.started ? Stage::Play : Stage::Travel;
       stage = Stage::Shop;
       return;
@@ -601,7 +595,7 @@ class MissionPlayTest::Pilot {
       hands.leaveScreen();
       return;
     }
-    fly(home);
+    fly(goal);
   }
 
   void begin() {
