@@ -129,24 +129,23 @@ std::string CMap::getShipUnitDesc(Long unit) const {
 // Reads the unit file line by line into a fresh table that replaces the current one. Names are
 // looked up with their messages in the log: an unknown mount stores -1, an unknown alignment 0, an
 // unknown weapon or character changes nothing; an unknown keyword or an empty line is ignored, and
-// a field past the end of a line reads as empty. A unit whose "ship" names no known design
-// (Ship -1), or one of whose lines cannot be read (a number out of range), is not spawned
-// (unitRead). A missing file, or one that names no unit, leaves no unit usable. Either is told to
-// the player once, with the file's first such line and how many there are.
+// a field past the end of a line reads as empty; a line that cannot be read (a number out of
+// range) is left out. A unit whose "ship" names no known design (Ship -1) is not spawned
+// (unitRead); a unit the file does not name keeps the table's defaults. A missing file leaves no
+// unit usable. An unknown ship, a line left out, a missing file or a file that names no unit is
+// told to the player once, with the file's first such line and how many there are.
 void CMap::ReadShipInfo() {
   const std::string path = "\\data\\shipinfo.pnd";
-  const char* const noUnit = "No ship of the traffic, police or missions appears";
   std::vector<std::string> lines;
   try {
     lines = readLines(path);
   } catch (const std::exception& e) {
     unitRead.fill(false);
-    tellDamagedFile(FileProblem::of(e, path), noUnit);
+    tellDamagedFile(FileProblem::of(e, path), "No ship of the traffic, police or missions appears");
     return;
   }
 
   std::array<UnitInfo, UnitTypes> table;
-  std::array<bool, UnitTypes> unreadable{};
   bool anyUnit = false;
   std::string firstDamage;
   int damagedLines = 0;
@@ -208,15 +207,15 @@ void CMap::ReadShipInfo() {
       }
     } catch (const std::exception& e) {
       damage(printableExcerpt(e.what(), 80));
-      if (cur >= 0) unreadable[static_cast<size_t>(cur)] = true;
     }
   }
   units = table;
-  for (size_t u = 0; u < unitRead.size(); ++u) unitRead[u] = anyUnit && !unreadable[u] && units[u].Ship >= 0;
+  for (size_t u = 0; u < unitRead.size(); ++u) unitRead[u] = units[u].Ship >= 0;
   if (!anyUnit && damagedLines == 0) firstDamage = "no unit is named";
   if (!anyUnit || damagedLines > 0) {
     const std::string more = damagedLines > 1 ? " (" + std::to_string(damagedLines) + " damaged lines)" : "";
     tellDamagedFile(FileProblem{path, firstDamage + more},
-                    anyUnit ? "Ships of the units it describes badly do not appear" : noUnit);
+                    anyUnit ? "Lines it could not read are left out; a unit of an unknown ship does not appear"
+                            : "The traffic, police and missions fly plain phantoms");
   }
 }

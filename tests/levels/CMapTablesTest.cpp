@@ -128,8 +128,8 @@ TEST_F(CMapTablesTest, UnitFileFillsTheUnitTable) {
                               "Unexpected unit type: no_such_unit"})
     EXPECT_TRUE(logged(message)) << message;
   // Of them only the unknown ship is told: its unit is not spawned, the others are.
-  EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 19: unknown ship \"beetle2\". Ships of the units it describes badly "
-                     "do not appear"));
+  EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 19: unknown ship \"beetle2\". Lines it could not read are left "
+                     "out; a unit of an unknown ship does not appear"));
   EXPECT_FALSE(CMapUnits::unitRead(*map, 28));
   for (int unit : {0, 12, 21, 42}) EXPECT_TRUE(CMapUnits::unitRead(*map, unit)) << unit;
   EXPECT_NE(CMapUnits::unit(*map, 28).Ship, 16);  // "ship banana" under the unknown unit went nowhere
@@ -168,8 +168,8 @@ TEST_F(CMapTablesTest, CharacterLinesTakeModelAndSkinFromTheCharacterTable) {
 
 // One line after a unit's whole description: what the unit keeps, and whether it is still spawned.
 // Unknown names are read as their lookups give them (message in the log, nothing told); a field
-// past the end of the line is empty. Only a ship the tables do not know, or a number that does not
-// fit, keeps the unit from spawning, and is told once with the line.
+// past the end of the line is empty. Only a ship the tables do not know keeps the unit from
+// spawning; it, or a line left out because its number does not fit, is told once with the line.
 TEST_F(CMapTablesTest, UnknownNamesInAUnitsLinesKeepTheirDefaultAndOnlyAnUnknownShipStopsTheUnit) {
   const std::string whole =
       "#ninja_cop\r\n"
@@ -208,11 +208,11 @@ TEST_F(CMapTablesTest, UnknownNamesInAUnitsLinesKeepTheirDefaultAndOnlyAnUnknown
       {"seca torpedo", [](const UnitInfo& u) { return u.HasSecondary[1] == vbTrue && u.SecondaryAmmo[1] == 0; }, "",
        true, ""},
       {"ship beetle2", [](const UnitInfo& u) { return u.Ship == -1; }, "Unrecognized ship: beetle2", false,
-       "\\data\\shipinfo.pnd: line 8: unknown ship \"beetle2\". Ships of the units it describes badly do not appear"},
+       "\\data\\shipinfo.pnd: line 8: unknown ship \"beetle2\". Lines it could not read are left out; a unit of an unknown ship does not appear"},
       {"ship", [](const UnitInfo& u) { return u.Ship == -1; }, "Unrecognized ship: ", false,
-       "\\data\\shipinfo.pnd: line 8: unknown ship \"\". Ships of the units it describes badly do not appear"},
-      {"seca missile 99999", asWritten, "", false,
-       "\\data\\shipinfo.pnd: line 8: Overflow. Ships of the units it describes badly do not appear"},
+       "\\data\\shipinfo.pnd: line 8: unknown ship \"\". Lines it could not read are left out; a unit of an unknown ship does not appear"},
+      {"seca missile 99999", asWritten, "", true,
+       "\\data\\shipinfo.pnd: line 8: Overflow. Lines it could not read are left out; a unit of an unknown ship does not appear"},
   };
   const CharDef zombieA = CharDefs[4];  // "zom1"
   CharDefs[4] = CharDef{"zmodel", "zskin.bmp"};
