@@ -44,50 +44,40 @@ Long CTalkControl::categoryFromKey(const std::string& key) {
 void CTalkControl::readTalkFile() {
   entries.clear();
   lastEntry = -1;
-  std::string firstDamage;
-  int damaged = 0;
-  auto damage = [&](const std::string& why) {
-    if (damaged++ == 0) firstDamage = why;
-  };
+  std::string damage;  // what is wrong with a file that was read, "" for nothing
   try {
     ItemReader in(TalkFile);
     while (!in.eof()) {
       const std::string item = in.readString();
       if (item.empty() || item[0] != '#') continue;
-      const std::string entry = "the entry \"" + printableExcerpt(item) + "\"";
+      const std::string cutShort = "the file ends inside the entry \"" + printableExcerpt(item) + "\"";
       TalkEntry e;
       e.category = categoryFromKey(LCase(Mid(item, 2)));
       // An entry cut short by the end of the file is dropped.
       if (in.eof()) {
-        damage("the file ends inside " + entry);
+        damage = cutShort;
         break;
       }
       const std::string alignWord = in.readString();
-      e.align = CMap::findAlign(alignWord);
+      e.align = CurMap ? CurMap->getAlignFromString(alignWord) : 0;  // unknown: 0, with its message
       try {
         e.text = in.readLine();
       } catch (const VbError&) {
-        damage("the file ends inside " + entry);
+        damage = cutShort;
         break;
-      }
-      if (e.align < 0) {  // an entry of no known alignment is left out
-        damage(entry + " has the unknown alignment \"" + printableExcerpt(alignWord) + "\"");
-        continue;
       }
       entries.push_back(std::move(e));
     }
-    if (entries.empty() && damaged == 0) damage("no talk line in the file");
+    if (entries.empty() && damage.empty()) damage = "no talk line in the file";
   } catch (const std::exception& err) {
     entries.clear();
     tellDamagedFile(FileProblem::of(err, TalkFile), "Ships say \"...\" when they talk");
   }
   lastEntry = static_cast<Integer>(static_cast<int>(entries.size()) - 1);
-  if (damaged > 0) {
-    const std::string more = damaged > 1 ? " (" + std::to_string(damaged) + " damaged entries)" : "";
-    tellDamagedFile(FileProblem{TalkFile, firstDamage + more},
+  if (!damage.empty())
+    tellDamagedFile(FileProblem{TalkFile, damage},
                     entries.empty() ? "Ships say \"...\" when they talk"
                                     : "The " + std::to_string(entries.size()) + " whole talk lines are used");
-  }
 }
 
 const TalkEntry& CTalkControl::getEntry(Integer i) const {

@@ -61,8 +61,8 @@ class CMap {
  public:
   // Creates the 32 structures, loads the 22 structure definitions and reads the unit table.
   // A missing or damaged definition or unit file is told to the player once (engine/PlayerNotices);
-  // a definition that could not be read is not placed, a unit whose lines could not be read is
-  // not spawned, and the map still works.
+  // a definition that could not be read is not placed, a unit of an unknown ship or with a line
+  // that could not be read is not spawned, and the map still works.
   CMap();
 
   Double Frame = 0;                      // map clock, cycles 0..10 s; never reset by Load
@@ -170,7 +170,6 @@ class CMap {
   // Keyword tables (keywords compared lower-case). An unknown keyword logs its message and
   // gives 0 for an alignment, -1 otherwise.
   Long getAlignFromString(const std::string& s) const;
-  static Long findAlign(const std::string& s);  // the same without a message: -1 for an unknown one
   Long getMountFromString(const std::string& s) const;
   Long getSecondaryFromString(const std::string& s) const;
   Long getShipFromString(const std::string& s) const;
@@ -250,7 +249,8 @@ class CMap {
   std::array<Long, MapSlots> slotDef{};
   std::array<Integer, MapSlots> slotLink{};
   std::array<UnitInfo, UnitTypes> units;
-  std::array<bool, UnitTypes> unitRead{};  // the unit's lines were read (a unit never named counts as read)
+  // The unit may be spawned: its ship is known and its lines were read (a unit never named counts).
+  std::array<bool, UnitTypes> unitRead{};
   std::array<MapSector, MapSectors> sectors;
   Single red = 0, green = 0, blue = 0;
   Long worldType = 0;

@@ -206,11 +206,14 @@ void CMap::SpawnShip(bool warpIn, Long unit, Single x, Single z, Single heading,
     vbCheckIndex(unit, 0, UnitTypes - 1);
     const UnitInfo& info = units[unit];
     if (warpIn && info.Align == DerelictAlign) return;
+    // A unit of an unknown ship, or with a line that could not be read (told at start-up), brings
+    // no ship and no error.
+    if (!unitRead[unit]) return;
     // The unit's design must be there before a slot is touched.
     vbCheckIndex(info.Ship, 0, static_cast<long long>(ShipDefs.size()) - 1);
     if (!ShipDefs[info.Ship]) vbRaise(vberr::ObjectMissing);
-    // A design or unit lines that could not be read whole (told at start-up) bring no ship.
-    if (ShipDefs[info.Ship]->ReadFailed || !unitRead[unit]) return;
+    // A design that could not be read whole (told at start-up) brings no ship.
+    if (ShipDefs[info.Ship]->ReadFailed) return;
 
     for (Integer k = 0; k < group; ++k) {
       if (k > 0) slot = freeShipSlot();

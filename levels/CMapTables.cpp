@@ -1,5 +1,4 @@
 // CMap's keyword tables and the unit-type table read from "\data\shipinfo.pnd".
-#include <algorithm>
 #include <vector>
 
 #include "engine/MediaHandles.h"
@@ -68,19 +67,19 @@ const Keyword UnitKeywords[] = {
     {"ninja_assassin", 62},     {"motama_ai", 63},         {"ishuo", 64},
     {"ol_blarty", 65}};
 
+// An unknown word logs message + the word, as text (a byte outside printable ASCII shows as '?').
 template <size_t N>
 Long lookup(const Keyword (&table)[N], const std::string& s, Long unknown, const char* message) {
   const std::string k = LCase(s);
   for (const Keyword& e : table)
     if (k == e.word) return e.value;
-  if (message) addMessage(message + s, false);
+  addMessage(message + printableExcerpt(s, 80), false);
   return unknown;
 }
 
-// Field n (1-based) of a blank-separated line; a missing field raises Subscript out of range.
+// Field n (1-based) of a blank-separated line; a field past the end of the line is empty.
 std::string field(const std::vector<std::string>& fields, size_t n) {
-  if (n > fields.size()) vbRaise(vberr::Subscript);
-  return fields[n - 1];
+  return n >= 1 && n <= fields.size() ? fields[n - 1] : std::string();
 }
 
 std::vector<std::string> splitBlanks(const std::string& line) {
@@ -99,8 +98,6 @@ std::vector<std::string> splitBlanks(const std::string& line) {
 Long CMap::getAlignFromString(const std::string& s) const {
   return lookup(AlignKeywords, s, 0, "Unrecognized alignment: ");
 }
-
-Long CMap::findAlign(const std::string& s) { return lookup(AlignKeywords, s, -1, nullptr); }
 
 Long CMap::getMountFromString(const std::string& s) const {
   return lookup(MountKeywords, s, -1, "Unrecognized mount: ");
@@ -129,14 +126,16 @@ std::string CMap::getShipUnitDesc(Long unit) const {
   return units[unit].Desc;
 }
 
-// Reads the unit file line by line into a fresh table that replaces the current one. A missing
-// file leaves the table as it was and no unit usable. A damaged line (an unknown unit, item or
-// name, a field missing, a number out of range) leaves its unit unusable (unitRead), and a file
-// that names no unit leaves every unit unusable; the file is then told to the player once with its
-// first damaged line and how many there are.
+// Reads the unit file line by line into a fresh table that replaces the current one. Names are
+// looked up with their messages in the log: an unknown mount stores -1, an unknown alignment 0, an
+// unknown weapon or character changes nothing; an unknown keyword or an empty line is ignored, and
+// a field past the end of a line reads as empty; a line that cannot be read (a number out of
+// range) is left out. A unit whose "ship" names no known design (Ship -1) is not spawned
+// (unitRead); a unit the file does not name keeps the table's defaults. A missing file leaves no
+// unit usable. An unknown ship, a line left out, a missing file or a file that names no unit is
+// told to the player once, with the file's first such line and how many there are.
 void CMap::ReadShipInfo() {
   const std::string path = "\\data\\shipinfo.pnd";
-  const char* const effect = "Ships of the units it describes badly do not appear";
   std::vector<std::string> lines;
   try {
     lines = readLines(path);
@@ -147,7 +146,6 @@ void CMap::ReadShipInfo() {
   }
 
   std::array<UnitInfo, UnitTypes> table;
-  std::array<bool, UnitTypes> damaged{};
   bool anyUnit = false;
   std::string firstDamage;
   int damagedLines = 0;
@@ -156,19 +154,11 @@ void CMap::ReadShipInfo() {
     const std::string& line = lines[n];
     auto damage = [&](const std::string& why) {
       if (damagedLines++ == 0) firstDamage = "line " + std::to_string(n + 1) + ": " + why;
-      if (cur >= 0) damaged[static_cast<size_t>(cur)] = true;
-    };
-    // A name the tables do not know, quoted as far as it is text.
-    auto unknown = [&](const char* what, const std::string& name) {
-      damage(std::string("unknown ") + what + " \"" + printableExcerpt(name) + "\"");
     };
     try {
       if (Left(line, 1) == "#") {
-        cur = lookup(UnitKeywords, Mid(line, 2), -1, nullptr);
-        if (cur < 0) {  // the lines up to the next "#" belong to no unit
-          unknown("unit", Mid(line, 2));
-          continue;
-        }
+        cur = getUnitFromString(Mid(line, 2));
+        if (cur < 0) continue;  // the lines up to the next "#" belong to no unit
         anyUnit = true;
         UnitInfo& u = table[cur];
         u.Mount.fill(1);
@@ -176,28 +166,22 @@ void CMap::ReadShipInfo() {
         u.SecondaryAmmo.fill(0);
         continue;
       }
-      if (cur < 0 || line.empty()) continue;
+      if (cur < 0) continue;
       UnitInfo& u = table[cur];
       const std::vector<std::string> f = splitBlanks(line);
       const std::string key = LCase(f[0]);
-      if (key.empty()) continue;
-      auto known = [&](Long value, const char* what, const std::string& name) {
-        if (value < 0) unknown(what, name);
-        return value;
-      };
       if (key == "ship") {
-        u.Ship = known(lookup(ShipKeywords, field(f, 2), -1, nullptr), "ship", field(f, 2));
+        u.Ship = getShipFromString(field(f, 2));
+        if (u.Ship < 0) damage("unknown ship \"" + printableExcerpt(field(f, 2)) + "\"");
       } else if (key == "cd1" || key == "cd2") {
         // A character of the character table (its name may hold blanks, "zombie a"): its model
-        // and skin; an unknown one changes nothing.
-        const std::string name = Mid(line, Len(f[0]) + 2);
-        const Integer c = getCharIndex(name, false);
+        // and skin; an unknown one changes nothing. A byte outside printable text matches no
+        // character, so the name is looked up as text and its message stays text.
+        const Integer c = getCharIndex(printableExcerpt(Mid(line, Len(f[0]) + 2), 80));
         if (c >= 0 && c < CharDefCount) {
           const CharDef& d = CharDefs[static_cast<size_t>(c)];
           (key == "cd1" ? u.CharModel1 : u.CharModel2) = d.model;
           (key == "cd1" ? u.CharTexture1 : u.CharTexture2) = d.skin;
-        } else {
-          unknown("character", name);
         }
       } else if (key == "cm1") {
         u.CharModel1 = field(f, 2);
@@ -208,30 +192,30 @@ void CMap::ReadShipInfo() {
       } else if (key == "ct2") {
         u.CharTexture2 = field(f, 2) + ".bmp";
       } else if (key == "sec" || key == "seca") {
-        const Long s = known(lookup(SecondaryKeywords, field(f, 2), -1, nullptr), "secondary weapon", field(f, 2));
+        const Long s = getSecondaryFromString(field(f, 2));
         if (s >= 0) {
           const Integer ammo = key == "sec" ? 15 : CInt(Val(field(f, 3)));
           u.HasSecondary[s] = vbTrue;
           u.SecondaryAmmo[s] = ammo;
         }
       } else if (key.size() == 2 && key[0] == 'm' && key[1] >= '1' && key[1] <= '8') {
-        u.Mount[key[1] - '1'] = known(lookup(MountKeywords, field(f, 2), -1, nullptr), "mount", field(f, 2));
+        u.Mount[key[1] - '1'] = getMountFromString(field(f, 2));
       } else if (key == "desc") {
         u.Desc = Mid(line, Len(f[0]) + 2);
       } else if (key == "align") {
-        u.Align = std::max<Long>(known(lookup(AlignKeywords, field(f, 2), -1, nullptr), "alignment", field(f, 2)), 0);
-      } else {
-        unknown("item", f[0]);
+        u.Align = getAlignFromString(field(f, 2));
       }
     } catch (const std::exception& e) {
       damage(printableExcerpt(e.what(), 80));
     }
   }
   units = table;
-  for (size_t u = 0; u < unitRead.size(); ++u) unitRead[u] = anyUnit && !damaged[u];
+  for (size_t u = 0; u < unitRead.size(); ++u) unitRead[u] = units[u].Ship >= 0;
   if (!anyUnit && damagedLines == 0) firstDamage = "no unit is named";
   if (!anyUnit || damagedLines > 0) {
     const std::string more = damagedLines > 1 ? " (" + std::to_string(damagedLines) + " damaged lines)" : "";
-    tellDamagedFile(FileProblem{path, firstDamage + more}, anyUnit ? effect : "No ship of the traffic, police or missions appears");
+    tellDamagedFile(FileProblem{path, firstDamage + more},
+                    anyUnit ? "Lines it could not read are left out; a unit of an unknown ship does not appear"
+                            : "The traffic, police and missions fly plain phantoms");
   }
 }

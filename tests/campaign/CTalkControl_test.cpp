@@ -117,7 +117,7 @@ TEST_F(TalkLinesTest, DamagedOrMissingFilesLeaveDotsAndAMessage) {
     EXPECT_TRUE(logged("\\data\\talk.pnd: the file ends inside the entry \"#gas\". The 1 whole talk lines are used"))
         << cut;
   }
-  // Random bytes, and entries of no known alignment (left out): told once, as text, by the file.
+  // Random bytes, and a file without an entry: told once, as text, by the file.
   struct Case {
     std::string text;
     Integer entries;
@@ -127,9 +127,6 @@ TEST_F(TalkLinesTest, DamagedOrMissingFilesLeaveDotsAndAMessage) {
       {std::string("\x01\xfe,#\xff\x80,\r\n\x7f\x02", 11), -1,
        "\\data\\talk.pnd: the file ends inside the entry \"#??\". Ships say \"...\" when they talk"},
       {"header, line\r\n", -1, "\\data\\talk.pnd: no talk line in the file. Ships say \"...\" when they talk"},
-      {"#chatter\r\nneutral\r\nhi\r\n#chatter\r\nnowhere\xe9\r\nlost\r\n#gas\r\nbad\r\nlost\r\n", 0,
-       "\\data\\talk.pnd: the entry \"#chatter\" has the unknown alignment \"nowhere?\" (2 damaged entries). The 1 "
-       "whole talk lines are used"},
   };
   for (const Case& c : cases) {
     MsgLog.fill("");
@@ -138,8 +135,10 @@ TEST_F(TalkLinesTest, DamagedOrMissingFilesLeaveDotsAndAMessage) {
     dir.write("\\data\\talk.pnd", c.text);
     CTalkControl talk;
     EXPECT_EQ(talk.getLastEntry(), c.entries) << c.told;
-    EXPECT_EQ(MsgCount, 1) << MsgLog[0];
     EXPECT_EQ(MsgLog[0], c.told);
+    EXPECT_EQ(loggedCount("talk.pnd"), 1) << MsgLog[1];
+    for (const std::string& line : MsgLog)
+      for (char ch : line) EXPECT_TRUE(ch >= ' ' && ch < 0x7f) << line;
     ASSERT_TRUE(firstPlayerNotice());
     EXPECT_EQ(firstPlayerNotice()->title, "\\data\\talk.pnd");
   }
@@ -158,4 +157,19 @@ TEST_F(TalkLinesTest, ShippedLinesCoverEveryCategoryAndAlignment) {
       EXPECT_EQ(line.find('%'), std::string::npos) << line;
     }
   }
+}
+
+// A line of an unknown alignment is a neutral line: its word is logged (as text), nothing is told.
+TEST_F(TalkLinesTest, ALineOfAnUnknownAlignmentIsNeutral) {
+  TempGameDir dir;
+  dir.write("\\data\\talk.pnd",
+            "#chatter\r\nzombie\r\nbrains\r\n#chatter\r\nnowhere\xe9\r\nlost\r\n#gas,\"\"\r\nPay %m\r\n");
+  CTalkControl talk;
+  EXPECT_EQ(talk.getLastEntry(), 2);
+  EXPECT_EQ(talk.getEntry(1).align, Neutral);
+  EXPECT_EQ(talk.getRandomTalk(talkChatter, Neutral, 0, 0, 0, 0), "lost");
+  EXPECT_EQ(talk.getRandomTalk(talkGas, Neutral, 30, 0, 0, 0), "Pay $30");  // an empty word too
+  EXPECT_EQ(talk.getRandomTalk(talkChatter, Zombie, 0, 0, 0, 0), "brains");
+  EXPECT_TRUE(logged("Unrecognized alignment: nowhere?"));
+  EXPECT_FALSE(firstPlayerNotice());
 }

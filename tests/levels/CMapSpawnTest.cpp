@@ -292,20 +292,35 @@ TEST_F(PopulationTest, MissionSpawnsByHeightAndUnknownUnitsAreReported) {
   EXPECT_EQ(Ships[4]->getRealWarp(), 20);
 }
 
-// A design whose file failed to read, or a unit whose lines were damaged, brings no ship, quietly
-// (both were told when read).
-TEST_F(PopulationTest, ADesignOrUnitThatCouldNotBeReadSpawnsNothing) {
+// A design whose file failed to read brings no ship, quietly (told when read).
+TEST_F(PopulationTest, ADesignThatCouldNotBeReadSpawnsNothing) {
   ShipDefs[2]->ReadFailed = true;  // the unit file's units fly design 2
   CMapLifeProbe::spawn(*map, false, 0, -20000, -20000, -1, "", false);
   EXPECT_EQ(existing(), 1);
-  ShipDefs[2]->ReadFailed = false;
-  dir->write("\\data\\shipinfo.pnd", "#zombie_trader\r\nship beetle\r\nm1 lazer\r\n");
-  auto damaged = newMap();
-  CMapLifeProbe::spawn(*damaged, false, 0, -20000, -20000, -1, "", false);
-  EXPECT_EQ(existing(), 1);
-  CMapLifeProbe::spawn(*damaged, false, 3, -20000, -20000, -1, "", false);  // a unit never named
-  EXPECT_EQ(existing(), 2);
   EXPECT_FALSE(logged("Error in"));
+}
+
+// A unit of an unknown ship is skipped at every attempt, given or drawn, placed or warped in,
+// without an error; a unit of an unknown mount, alignment or weapon spawns as its table says.
+TEST_F(PopulationTest, AUnitOfAnUnknownShipIsSkippedQuietlyAndOtherUnknownNamesSpawn) {
+  dir->write("\\data\\shipinfo.pnd",
+             "#zombie_trader\r\nship beetle2\r\n"
+             "#ninja_trader\r\nship beetle\r\nm1 lazer\r\nalign pirates\r\nsec bomb\r\n");
+  auto read = newMap();
+  clearLog();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    CMapLifeProbe::spawn(*read, false, 0, -20000, -20000, -1, "", false);
+    CMapLifeProbe::spawn(*read, true, 0, -20000, -20000, 1, "tagged", false);
+    CMapLifeProbe::setWeights(*read, {{0, 1}});
+    CMapLifeProbe::spawn(*read, false, -1, -20000, -20000, -1, "", false);
+  }
+  EXPECT_EQ(existing(), 1);
+  EXPECT_FALSE(logged("Error in")) << MsgLog[0];
+  CMapLifeProbe::spawn(*read, false, 3, -20000, -20000, -1, "", false);
+  ASSERT_EQ(ofUnit(3), 1);
+  EXPECT_EQ(Ships[1]->getAlign(), 0);
+  CMapLifeProbe::spawn(*read, false, 5, -20000, -20000, -1, "", false);  // a unit never named
+  EXPECT_EQ(existing(), 3);
 }
 
 TEST_F(PopulationTest, AUnitWhoseDesignIsMissingIsReportedAndSpawnsNothing) {

@@ -1,8 +1,11 @@
 // Keyword tables and the unit-type table of "\data\shipinfo.pnd".
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/MediaHandles.h"
 #include "engine/MessageLog.h"
+#include "engine/PlayerNotices.h"
 #include "levels/CMap.h"
 #include "runtime/VbError.h"
 #include "tests/levels/LevelFixture.h"
@@ -120,14 +123,15 @@ TEST_F(CMapTablesTest, UnitFileFillsTheUnitTable) {
   EXPECT_EQ(p.CharModel1, "zmodel");  // a character of the character table
   EXPECT_EQ(p.CharTexture1, "zskin.bmp");
   EXPECT_EQ(p.CharModel2, "");  // an unknown character changes nothing
-  // One line for the file: its first damaged line and how many; the units they belong to are not
-  // spawned, the others are.
-  EXPECT_EQ(MsgLog[0],
-            "\\data\\shipinfo.pnd: line 17: unknown item \"colour\" (7 damaged lines). Ships of the units it "
-            "describes badly do not appear");
-  EXPECT_FALSE(logged("Unrecognized"));
-  for (int unit : {12, 28}) EXPECT_FALSE(CMapUnits::unitRead(*map, unit)) << unit;
-  for (int unit : {0, 21, 42}) EXPECT_TRUE(CMapUnits::unitRead(*map, unit)) << unit;
+  for (const char* message : {"unrecognized char: nobody.", "Unrecognized ship: beetle2", "Unrecognized mount: laser2",
+                              "Unrecognized alignment: pirates", "Unrecognized secondary weapon: bomb",
+                              "Unexpected unit type: no_such_unit"})
+    EXPECT_TRUE(logged(message)) << message;
+  // Of them only the unknown ship is told: its unit is not spawned, the others are.
+  EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 19: unknown ship \"beetle2\". Lines it could not read are left "
+                     "out; a unit of an unknown ship does not appear"));
+  EXPECT_FALSE(CMapUnits::unitRead(*map, 28));
+  for (int unit : {0, 12, 21, 42}) EXPECT_TRUE(CMapUnits::unitRead(*map, unit)) << unit;
   EXPECT_NE(CMapUnits::unit(*map, 28).Ship, 16);  // "ship banana" under the unknown unit went nowhere
   for (int u = 0; u < 66; ++u) EXPECT_NE(CMapUnits::unit(*map, u).Ship, 16) << u;
 
@@ -162,20 +166,97 @@ TEST_F(CMapTablesTest, CharacterLinesTakeModelAndSkinFromTheCharacterTable) {
   EXPECT_EQ(map->getShipDriverTexture(10), "own_skin.bmp");  // an unknown character changes nothing
 }
 
-TEST_F(CMapTablesTest, DamagedUnitLinesAreReportedAndSkipped) {
+// One line after a unit's whole description: what the unit keeps, and whether it is still spawned.
+// Unknown names are read as their lookups give them (message in the log, nothing told); a field
+// past the end of the line is empty. Only a ship the tables do not know keeps the unit from
+// spawning; it, or a line left out because its number does not fit, is told once with the line.
+TEST_F(CMapTablesTest, UnknownNamesInAUnitsLinesKeepTheirDefaultAndOnlyAnUnknownShipStopsTheUnit) {
+  const std::string whole =
+      "#ninja_cop\r\n"
+      "ship reaper\r\n"
+      "m2 plasma\r\n"
+      "align zombie\r\n"
+      "sec torpedo\r\n"
+      "cd1 zom1\r\n"
+      "cd2 zom1\r\n";
+  struct Case {
+    const char* line;
+    std::function<bool(const UnitInfo&)> keeps;
+    const char* logged;  // the lookup's message, "" for none
+    bool spawned;
+    const char* told;  // the notice, "" for none
+  };
+  auto asWritten = [](const UnitInfo& u) {
+    return u.Ship == 7 && u.Mount == std::array<Long, 8>{1, 2, 1, 1, 1, 1, 1, 1} && u.Align == 2 &&
+           u.HasSecondary[1] == vbTrue && u.SecondaryAmmo[1] == 15 && u.CharModel1 == "zmodel" &&
+           u.CharModel2 == "zmodel";
+  };
+  const Case cases[] = {
+      {"m2 lazer", [](const UnitInfo& u) { return u.Mount[1] == -1 && u.Mount[0] == 1; }, "Unrecognized mount: lazer",
+       true, ""},
+      {"M8 Shuriken", [](const UnitInfo& u) { return u.Mount[7] == 9; }, "", true, ""},
+      {"align pirates", [](const UnitInfo& u) { return u.Align == 0; }, "Unrecognized alignment: pirates", true, ""},
+      {"sec bomb", asWritten, "Unrecognized secondary weapon: bomb", true, ""},
+      {"seca bomb 40", asWritten, "Unrecognized secondary weapon: bomb", true, ""},
+      {"cd1 nobody", asWritten, "unrecognized char: nobody.", true, ""},
+      {"cd2 zombie z", asWritten, "unrecognized char: zombie z.", true, ""},
+      {"colour blue", asWritten, "", true, ""},
+      {"", asWritten, "", true, ""},
+      {" ship phantom", asWritten, "", true, ""},  // an empty keyword
+      {"m3", [](const UnitInfo& u) { return u.Mount[2] == -1; }, "Unrecognized mount: ", true, ""},
+      {"align", [](const UnitInfo& u) { return u.Align == 0; }, "Unrecognized alignment: ", true, ""},
+      {"seca torpedo", [](const UnitInfo& u) { return u.HasSecondary[1] == vbTrue && u.SecondaryAmmo[1] == 0; }, "",
+       true, ""},
+      {"ship beetle2", [](const UnitInfo& u) { return u.Ship == -1; }, "Unrecognized ship: beetle2", false,
+       "\\data\\shipinfo.pnd: line 8: unknown ship \"beetle2\". Lines it could not read are left out; a unit of an unknown ship does not appear"},
+      {"ship", [](const UnitInfo& u) { return u.Ship == -1; }, "Unrecognized ship: ", false,
+       "\\data\\shipinfo.pnd: line 8: unknown ship \"\". Lines it could not read are left out; a unit of an unknown ship does not appear"},
+      {"seca missile 99999", asWritten, "", true,
+       "\\data\\shipinfo.pnd: line 8: Overflow. Lines it could not read are left out; a unit of an unknown ship does not appear"},
+  };
+  const CharDef zombieA = CharDefs[4];  // "zom1"
+  CharDefs[4] = CharDef{"zmodel", "zskin.bmp"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    clearLog();
+    resetPlayerNotices();
+    dir->write("\\data\\shipinfo.pnd", whole + c.line + "\r\n#pirate\r\nship beetle\r\n");
+    auto map = newMap();
+    EXPECT_TRUE(c.keeps(CMapUnits::unit(*map, 17)));
+    EXPECT_EQ(CMapUnits::unitRead(*map, 17), c.spawned);
+    EXPECT_TRUE(CMapUnits::unitRead(*map, 10));
+    EXPECT_EQ(CMapUnits::unit(*map, 10).Ship, 2);  // the next unit is read as written
+    if (*c.logged)
+      EXPECT_TRUE(logged(c.logged));
+    else
+      EXPECT_FALSE(logged("nrecognized"));
+    if (*c.told) {
+      ASSERT_TRUE(firstPlayerNotice());
+      EXPECT_TRUE(logged(c.told));
+    } else {
+      EXPECT_FALSE(firstPlayerNotice()) << firstPlayerNotice()->text;
+    }
+  }
+  CharDefs[4] = zombieA;
+}
+
+// A later "ship" line with a known name makes the unit whole again; the lines after an unknown one
+// still count.
+TEST_F(CMapTablesTest, AKnownShipAfterAnUnknownOneLetsTheUnitSpawn) {
   dir->write("\\data\\shipinfo.pnd",
              "#ninja_cop\r\n"
-             "seca torpedo\r\n"
-             "ship\r\n"
-             "seca missile 99999\r\n"
-             "ship reaper\r\n");
+             "ship beetle2\r\n"
+             "m1 rocket\r\n"
+             "ship reaper\r\n"
+             "#zafia\r\n"
+             "ship reaper\r\n"
+             "ship nexus2\r\n");
   auto map = newMap();
-  EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 2: Subscript out of range (3 damaged lines)"));
-  EXPECT_FALSE(CMapUnits::unitRead(*map, 17));
-  const UnitInfo& u = CMapUnits::unit(*map, 17);
-  EXPECT_EQ(u.HasSecondary[1], vbFalse);
-  EXPECT_EQ(u.HasSecondary[0], vbFalse);
-  EXPECT_EQ(u.Ship, 7);  // the lines after the damaged ones still count
+  EXPECT_TRUE(CMapUnits::unitRead(*map, 17));
+  EXPECT_EQ(CMapUnits::unit(*map, 17).Ship, 7);
+  EXPECT_EQ(CMapUnits::unit(*map, 17).Mount[0], 0);
+  EXPECT_FALSE(CMapUnits::unitRead(*map, 40));
+  EXPECT_EQ(CMapUnits::unit(*map, 40).Ship, -1);
 }
 
 TEST_F(CMapTablesTest, MissingUnitFileIsReportedAndNoUnitIsUsed) {
@@ -214,7 +295,8 @@ TEST_F(CMapTablesTest, CrewLinesTakeModelAndSkinFromTheCharacterTable) {
   EXPECT_EQ(rich.CharTexture1, "zom1.bmp");
   EXPECT_EQ(rich.CharModel2, "");
   EXPECT_EQ(rich.CharTexture2, "");
-  EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 7: unknown character \"nobody\""));
+  EXPECT_TRUE(logged("unrecognized char: nobody."));
+  EXPECT_FALSE(firstPlayerNotice());  // an unknown character is no damage
   EXPECT_EQ(CMapUnits::unit(*map, 2).CharModel1, "");
   EXPECT_EQ(map->getShipDriverTexture(0), "zom1.bmp");
 }

@@ -526,7 +526,7 @@ TEST_F(DamagedFileTest, DamagedTextDataIsToldOnceByItsPathAsText) {
   };
   const Case cases[] = {
       {"\\data\\talk.pnd", "Ships say \"...\" when they talk"},
-      {"\\data\\shipinfo.pnd", "No ship of the traffic, police or missions appears"},
+      {"\\data\\shipinfo.pnd", "The traffic, police and missions fly plain phantoms"},
       {"\\data\\unlocks.pnd", "Missions of the later eras may stay locked"},
       {"\\gfx\\news\\news.pnd", "The news shows nothing"},
   };
