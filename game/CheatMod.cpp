@@ -32,11 +32,8 @@ void checkCheats(const std::string& key) {
     if (LCase(Right(TypedKeys, Len(code))) != code) continue;
     addMessage(c.message, true);
     PlaySound(SndChime);
-    // Kept at once: a cheat unlocked is unlocked at the next start too.
-    if (Player && Player->getHasCheat(c.index) == 0) {
-      Player->setHasCheat(c.index, 1);
-      Player->storeCheats();
-    }
+    // Unlocked in the record only: the options screen's save writes it to the cheat file.
+    if (Player && Player->getHasCheat(c.index) == 0) Player->setHasCheat(c.index, 1);
   }
 }
 

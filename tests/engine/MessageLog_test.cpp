@@ -184,6 +184,8 @@ TEST_F(MessageLogTest, CheatCodesUnlockCaseBlindAndOnlyOnce) {
   EXPECT_EQ(Player->getHasCheat(3), 1);
   EXPECT_EQ(MsgLog[0], "slo mo cheat unlocked.");
   EXPECT_EQ(MsgLog[1], "god mode cheat unlocked.");
+  // The unlocks live in the record; only the options screen's save writes the cheat file.
+  EXPECT_EQ(dir.read("\\data\\options2.pnd"), "0\r\n0\r\n2\r\n0\r\n0\r\n");
 }
 
 TEST_F(MessageLogTest, CheatCodeTypedAcrossTheCut) {

@@ -133,7 +133,7 @@ namespace {
 using CStructModelTest = MediaFixture;
 }  // namespace
 
-TEST_F(CStructModelTest, TheModelsBoxOutlivesACollisionTest) {
+TEST_F(CStructModelTest, ACollisionTestPutsTheDefinitionsBoxBackForTheNextMove) {
   // Vertices (k, 2k, 3k) in the file's axes, k = 0..2: the model box (0, 0, 0)..(2, 6, 4).
   dir->write("\\models\\structs\\boxmodel.md2", encodeMd2(triangleModel(1)));
   CStruct s;
@@ -142,7 +142,8 @@ TEST_F(CStructModelTest, TheModelsBoxOutlivesACollisionTest) {
   expectVec(s.getUBounds(), 4, 16, 4);
   Single x = 1, y = 12, z = 1;
   EXPECT_TRUE(s.checkWithin(1, 12, 1, x, y, z, 0));
-  s.setLoc(100, 0, 0);
-  expectVec(s.getLBounds(), 100, 10, 0);
-  expectVec(s.getUBounds(), 104, 16, 4);
+  expectVec(s.getLBounds(), 0, 10, 0);  // the world box is not recomputed by the test itself
+  s.setLoc(100, 0, 0);                  // the definition's box (-100, 0, -50)..(100, 200, 50)
+  expectVec(s.getLBounds(), -100, 10, -50);
+  expectVec(s.getUBounds(), 300, 210, 50);
 }

@@ -3,7 +3,7 @@
 // (tests/support/RefusingFolder.h), or one file in it is a mount point that a rename cannot
 // replace, while the player saves the options, deletes a save slot from the game manager,
 // finishes the new-game wizard, warps in with the auto-saver, answers the cheats-unlocked box,
-// types a cheat code, or starts the game without its cheat file. Each time the write is caught
+// or starts the game without its cheat file. Each time the write is caught
 // where it is made: nothing reaches a trap ("Error in ..."), a notice over the screen names the
 // file or slot and the reason until its "ok" is clicked, the screen stays where a retry makes
 // sense, and data/ holds exactly the files it held before (no temporary left).
@@ -347,10 +347,10 @@ TEST_P(RefusedWriteTest, TheAutoSaveOfAWarpsArrivalTellsTheSlotOverTheFlight) {
   expectTold(msNone, {"game not auto-saved in slot 1", "\\data\\save0"}, 3);
 }
 
-// The credits' cheats box answered "ok" (the box opened as the credits' end opens it) and a cheat
-// code typed in flight: the cheats are unlocked in the game and the refused cheat file is told
-// over the flight.
-TEST_P(RefusedWriteTest, TheCheatsBoxAndATypedCheatCodeTellTheCheatFileOverTheFlight) {
+// The credits' cheats box answered "ok" (the box opened as the credits' end opens it): the cheats
+// are unlocked in the game and the refused cheat file is told over the flight. A cheat code typed
+// in flight afterwards unlocks in the record only and tells nothing (the options screen writes it).
+TEST_P(RefusedWriteTest, TheCheatsBoxTellsTheCheatFileOverTheFlightATypedCheatCodeWritesNothing) {
   FakeGameClock clock;
   if (const std::string why = refuseWrites(); !why.empty()) GTEST_SKIP() << why;
   play(thenNotice({
@@ -376,13 +376,13 @@ TEST_P(RefusedWriteTest, TheCheatsBoxAndATypedCheatCodeTellTheCheatFileOverTheFl
                         frmMain.window().postKeyDown(c);
                         frmMain.window().postKeyUp(c);
                       }});
-  atNotice = afterOk = Seen{};
+  typing.push_back({msNone, 3, [] {}});
   std::fclose(echo);
   LogEcho = echo = std::tmpfile();
-  play(thenNotice(typing));
-  ASSERT_EQ(stepsDone, typing.size() + 3);
+  play(typing);
+  ASSERT_EQ(stepsDone, typing.size());
   EXPECT_EQ(echoCount("slo mo cheat unlocked."), 1u);
-  expectTold(msNone, {"cheats not saved", "\\data\\options2.pnd"}, static_cast<int>(typing.size()));
+  EXPECT_TRUE(playerNoticeTexts().empty()) << "a typed code writes no file, so nothing is refused";
   EXPECT_EQ(Player->getHasCheat(3), 1);
 }
 
