@@ -34,6 +34,7 @@
 #include "ships/CShip.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/InputPilot.h"
+#include "tests/support/KillLedger.h"
 
 namespace {
 
@@ -144,10 +145,12 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   bool waited = false, storeFromPad = false, inStore = false;
   long holdOnPad = 0;
   DroneWatch drone;
+  KillLedger kills([](const CShip& s) { return s.getTag() == "drone"; });
   D3DVECTOR titleClick{-1, -1, 0};
   frmMain.afterFrameForTests = [&](Long pass) {
     if (!scriptInPlay(pass, 30000)) return;
     pilot.frame();
+    kills.frame();
     CInterface& gi = *GameInterface;
     switch (stage) {
       case Stage::Title:  // a click where the pointer stands ends the title (the press already does)
@@ -327,6 +330,11 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   // finishes the armour before it gets away (about thirty on the practice drone).
   EXPECT_LE(drone.hits(), 40) << "the practice drone takes too many hits for a newcomer";
   EXPECT_EQ(drone.ships.size(), 1u) << "the drone got away and another one came";
+  // The kill is the pilot's: more than half of the downed drone's damage came from its shots.
+  const auto downed = std::find_if(kills.ships().begin(), kills.ships().end(),
+                                   [](const KillLedger::Ship& d) { return d.downed; });
+  if (downed == kills.ships().end()) ADD_FAILURE() << "no drone went down";
+  else EXPECT_GT(downed->pilotShare(), 0.5f) << downed->describe();
   EXPECT_GT(pilot.log().shots, 0);
   EXPECT_GT(pilot.log().targetPresses, 0) << "the drone was never targeted with the target key";
   EXPECT_TRUE(routed) << "no route to Los Gatos was planned on the world map";
