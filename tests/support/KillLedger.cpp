@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/GameGlobals.h"
 #include "ships/CShip.h"
 #include "sprites/SpriteMod.h"
 #include "tests/ships/FlightFixture.h"
@@ -40,7 +41,8 @@ std::string KillLedger::Ship::describe() const {
   return o.str();
 }
 
-bool KillLedger::pilotShotNear(const CShip& s) const {
+bool KillLedger::pilotFiring(const CShip& s) const {
+  if (clock - firedAt <= FireMemory) return true;
   auto near = [&](const std::vector<std::pair<Single, Single>>& at) {
     return std::any_of(at.begin(), at.end(),
                        [&](const auto& p) { return std::hypot(p.first - s.x, p.second - s.y) < ShotReach; });
@@ -49,6 +51,8 @@ bool KillLedger::pilotShotNear(const CShip& s) const {
 }
 
 void KillLedger::frame() {
+  clock += FrameTime;
+  if (!Ships.empty() && Ships[0] && (Ships[0]->keyPrimary || Ships[0]->keySecondary)) firedAt = clock;
   shotsBefore = std::move(shots);
   shots.clear();
   for (const CSprite& p : Sprites)
@@ -84,7 +88,7 @@ void KillLedger::frame() {
     if (w.downed) continue;  // a wreck's later blows are nobody's kill
     const Single now = health(*s);
     const Integer turnedOn = CShipFlightProbe::pilot(*s).JobTarget;
-    if (now < o->health) (turnedOn == 0 && pilotShotNear(*s) ? w.pilot : w.others) += o->health - now;
+    if (now < o->health) (turnedOn == 0 && pilotFiring(*s) ? w.pilot : w.others) += o->health - now;
     o->health = now;
     if (!InputPilot::down(*s)) continue;
     w.downed = true;

@@ -9,9 +9,11 @@
 // - the ship's pilot is turned on the player's ship: a damaging blow turns it on its source, and
 //   a frame's shots land after every ship has moved, so after the frame it names the source of the
 //   frame's last damaging blow (a frame hit from two sides goes whole to the last one);
-// - a shot of the player's ship (a sprite it made of a kind that hits) was in the air within
-//   ShotReach of the ship at the end of this frame or the one before: a ship that hunts the player
-//   stays turned on it through a blow without a source, which is not the player's.
+// - the player was firing: it held the attack or secondary key within the last FireMemory seconds
+//   (a fast shot may leave and hit within one frame), or one of its shots (a sprite it made of a
+//   kind that hits) was in the air within ShotReach of the ship after this frame or the one before
+//   (a torpedo launched from afar). A ship that hunts the player stays turned on it through a
+//   blow without a source (a test's blow, a burst's lingering splash), which is not the player's.
 #pragma once
 #include <functional>
 #include <string>
@@ -25,6 +27,7 @@ class CShip;
 class KillLedger {
  public:
   static constexpr Single ShotReach = 2500;  // ground distance from the ship's centre
+  static constexpr double FireMemory = 1.0;  // game seconds
 
   struct Ship {
     std::string tag;
@@ -57,10 +60,11 @@ class KillLedger {
     size_t entry;   // in seen
     Single health;  // shields and armour after the last frame
   };
-  bool pilotShotNear(const CShip& s) const;
+  bool pilotFiring(const CShip& s) const;  // the second condition above, for the ship s
 
   std::function<bool(const CShip&)> watched;
   std::vector<Ship> seen;
   std::vector<Open> open;  // the watched ships still in Ships, downed ones too
   std::vector<std::pair<Single, Single>> shots, shotsBefore;  // ground points of the player's shots
+  double clock = 0, firedAt = -1e9;  // game seconds: now, the last frame a fire key was held
 };
