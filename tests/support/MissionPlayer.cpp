@@ -510,10 +510,7 @@ class MissionPlayTest::Pilot {
   // node too hot to stay at (tooHot) or fights what comes at it.
   void talk() {
     if (!watch()) return;
-    if (MissionControl->Reading) {
-      r.offered = true;
-      return begin();
-    }
+    if (MissionControl->Reading) return begin();
     if (gi().Window != msNone) {
       hands.leaveScreen();
       return;
@@ -554,6 +551,7 @@ class MissionPlayTest::Pilot {
     else hands.flyTo(me().x + 1000 * std::cos(me().r - 1.57f), me().y - 1000 * std::sin(me().r - 1.57f), 0, 250);
     if (police < 0 && payee >= 0) return buyPeace();
     if (police >= 0) {
+      if (InputPilot::offersJob(police)) r.offered = true;
       if (talked >= 2 && !gi().getTalkBox()) {  // the offer lapsed: ask again
         talked = 0;
         hands.endTalk();
