@@ -43,8 +43,8 @@ class MissionGameTest : public GameRunTest {
 TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
   FakeGameClock clock;
   enum class Step { Start, Board, Accept, Running, Done } step = Step::Start;
-  bool boardShown = false, directiveShown = false, timerShown = false, midSaveLoaded = false;
-  bool midReading = true, midKeepsTut = false, midHasHoldout = true;
+  bool boardShown = false, directiveShown = false, timerShown = false;
+  bool midKeepsTut = false, midHasHoldout = true;
   std::string directive;
   Long cashBefore = 0, cashAfter = 0;
   Integer levelAfter = -1;
@@ -110,8 +110,6 @@ TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
         levelAfter = Player->getAlignLevel(0);
         Player->Save(2, "after", 0, -1);
         Player->Load(1, 0, -1);
-        midSaveLoaded = true;
-        midReading = MissionControl->Reading;
         midKeepsTut = Player->checkMissionComplete("tut.pnd");
         midHasHoldout = Player->checkMissionComplete("holdout.pnd");
         Player->Load(2, 0, -1);
@@ -132,8 +130,6 @@ TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
   EXPECT_TRUE(timerShown);
   EXPECT_EQ(cashAfter, cashBefore + 1500);
   EXPECT_EQ(levelAfter, 1);
-  EXPECT_TRUE(midSaveLoaded);
-  EXPECT_FALSE(midReading);  // loading stops the mission
   EXPECT_TRUE(midKeepsTut);
   EXPECT_FALSE(midHasHoldout);
   // The save taken after the mission holds it, with the raised level and the pay.

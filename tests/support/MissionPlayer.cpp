@@ -1193,7 +1193,9 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_FALSE(r.recorded) << c.file;
   }
   EXPECT_EQ(r.paid, c.pay) << c.file;
-  EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";
+  if (c.atLeast > 0) {
+    EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";
+  }
   if (c.eraAfter >= 0) {
     EXPECT_EQ(r.eraAfter, c.eraAfter) << c.file;
   }
