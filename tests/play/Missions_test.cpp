@@ -1,7 +1,11 @@
-// Missions in the real main loop on the default content, headless on Mesa at a fixed 17 ms frame
-// time: a mission taken at mission control in Los Gatos that shows its directive and timer, pays,
-// raises the faction level and is recorded in a save, while a save taken in the middle of it
-// loads with the record as it was. The tutorial has its own test (Tutorial_test.cpp).
+// A mission's pay, level and record in the real main loop on the default content, headless on
+// Mesa at a fixed 17 ms frame time: Hold the Gate, taken at mission control in Los Gatos, shows its
+// directive and timer, pays, raises the faction level and is recorded in a save, while a save
+// taken in the middle of it loads with the record as it was.
+// Won with helpers (less than play): the ship is put over the mission-control pad, its armour and
+// fuel are topped up every frame until the stand is over, and the board and "ok" are clicked by
+// writing the pointer and the click to the interface. The missions played by input alone are in
+// EraMissions_test.cpp and its neighbours; the tutorial has its own test (Tutorial_test.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -11,9 +11,11 @@
 // hold on a trading screen. It never touches the mission interpreter or the ships: it reads what
 // the interface shows (directive, linked landing, goal node, result banner) and where things are.
 //
-// The cases where the mission must fail (passes = false) keep the scripted helpers that make
-// sure it does not win: the pilot is kept unhurt, ships named by `keep` cannot sink, and a ship
-// it must bring down is brought down by a blow of the test's own.
+// The cases where the mission must fail (passes = false) are driven by scripted helpers that make
+// sure it does not win (less than play): the pilot is kept unhurt (god mode; armour, shields and
+// fuel topped up every frame), set over pads and onto open ground and routed by calls, a police
+// ship is brought in beside it for a map mission, ships named by `keep` cannot sink, and a ship it
+// must bring down is brought down by a blow of the test's own.
 #pragma once
 #include <gtest/gtest.h>
 
