@@ -37,11 +37,12 @@ class KillLedger {
     Single others = 0;    // and to everything else
     bool downed = false;  // seen disabled or dying
     bool gone = false;    // left Ships (warped out, removed) before it was downed
-    Integer by =
-        -1;  // when downed: the ship its pilot was turned on (the downing blow's source), 0 the player
+    // When downed: the ship its pilot was turned on (the downing blow's source), 0 the player.
+    Integer by = -1;
     // The player's part of the damage, 0..1 (0 with no damage).
     Single pilotShare() const { return pilot + others > 0 ? pilot / (pilot + others) : 0.0f; }
-    // "ship 5 "mugger" unit 21: downed by ship 3, 40% of its damage by the player's shots".
+    // For a failure's message: "ship 5 "mugger" unit 19: downed, the downing blow by ship 3; 40% of
+    // its damage (168 of 420) by the player's shots".
     std::string describe() const;
   };
 
