@@ -12,8 +12,9 @@
 // its keys and clicks and holds the action key while the panel says "hyperspace". Along the way it
 // checks what a newcomer relies on: the ship at rest and alone while the opening is read, a pad said
 // to be on the right lying right of the ship's heading, the ship still on its pad when the wait after
-// the landing ends, the drone in the open within reach and downed by the pilot's fire within a few
-// minutes, before the lesson's clock sends another one.
+// the landing ends, the drone in the open within reach and downed by the pilot's fire (more than
+// half of its damage from the pilot's shots) within a few minutes, before the lesson's clock sends
+// another one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
