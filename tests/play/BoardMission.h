@@ -3,7 +3,9 @@
 // missions that open the mission's era, a landing with the action key held at the pad that serves
 // mission control, a click on the mission's row, then "ok". The record and the node are set by
 // their calls and the ship is put over the pad (less than play); the board is answered with keys
-// and clicks. Used by the game tests of running missions (ClearedArea_test, MissionShips_test).
+// and clicks, and the mission's talk lines are skipped with the talk key once the player's target
+// is cleared by a write. Used by the game tests of running missions (ClearedArea_test,
+// MissionShips_test, RaidersGiveUp_test).
 #pragma once
 #include <gtest/gtest.h>
 

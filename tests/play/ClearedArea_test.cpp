@@ -4,7 +4,8 @@
 // warp in while the clear-out comes leave the map with the rest, and a ship the clear-out could
 // not send away (tagged "stuck") leaves the player alone while the mission runs.
 // The mission is taken at the board as BoardMission.h says; the zafia ships are brought in by the
-// map's mission spawner (less than play). The player's new ship sits on the mission-control pad.
+// map's mission spawner (less than play). The player's new ship sits on the mission-control pad,
+// where the test put it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

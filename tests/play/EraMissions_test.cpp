@@ -2,8 +2,12 @@
 // content: each is taken from the mission-control board of a node that offers it and played by
 // what its directives ask (MissionPlayer.h), to its "mission complete!" and, where the script
 // can fail, to its "mission failed!".
-// Winning cases are played by a mortal pilot at "easy" in a new game's ship;
-// the failing ones keep the pilot unhurt.
+// Winning cases are played by a mortal pilot at "easy" in a new game's ship, by input alone once
+// the record and the start node are set as a saved game would hold them.
+// The failing cases are driven to their failure by scripted helpers (less than play): god mode and
+// armour, shields and fuel topped up every frame, the ship set over pads and onto open ground and
+// its route picked by calls, the ships named by `keep` made unsinkable, and a ship to be brought
+// down downed by a blow of the test.
 #include <gtest/gtest.h>
 
 #include "tests/support/MissionPlayer.h"

@@ -1,8 +1,11 @@
 // The missions of the second to fourth era played to their ends in the real main loop on the
 // default content, each taken from the mission-control board of a node that offers it once the
 // record has completed the missions that open its era (MissionPlayer.h).
-// Winning cases are played by a mortal pilot at "easy" in a new game's ship;
-// the failing ones keep the pilot unhurt.
+// Winning cases are played by a mortal pilot at "easy" in a new game's ship, by input alone once
+// the record and the start node are set as a saved game would hold them.
+// The failing case is driven to its failure by scripted helpers (less than play): god mode and
+// armour, shields and fuel topped up every frame, the ship set over pads and onto open ground and
+// its route picked by calls, and the mark downed by a blow of the test.
 #include <gtest/gtest.h>
 
 #include "interface/CInterface.h"

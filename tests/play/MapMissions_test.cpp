@@ -2,7 +2,8 @@
 // police ship of the node, talked to twice, offers and starts it once the campaign has reached
 // the node's level; the player brings down the two troublemakers it tags and reports at the
 // landing it links (MissionPlayer.h).
-// Every case is played by a mortal pilot at "easy" in a new game's ship.
+// Every case is played by a mortal pilot at "easy" in a new game's ship, by input alone once the
+// record and the start node are set as a saved game would hold them.
 #include <gtest/gtest.h>
 
 #include "tests/support/MissionPlayer.h"

@@ -6,6 +6,10 @@
 // menu's level has its traffic, and in the next game nothing of the mission is left: no result
 // banner, time limit, lock, raider, talk box, pay or completion, and mission control does not run.
 // A smashed ship fails the mission.
+// With helpers (less than play): the ship is put over the mission-control pad and its armour and
+// fuel are topped up every frame of the stand (the case that quits under the result banner wins
+// the stand so), the smash is a blow of the test, and the menus, the board and the prompts are
+// clicked by writing the pointer and the click to the interface.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,12 +2,16 @@
 // content, headless on Mesa. The store covers flight: the mission's result banner and directive
 // wait for the return to flight, and its talk lines are drawn over the store.
 // - Tourist Escort is taken at the Los Gatos mission control in a new game's record (no tutorial
-//   played), and the player goes shopping at Planet Hardware; in the store the mugger is sunk by a
-//   blow from the player's ship (its own damage routine), so the mission pays and passes while the
-//   store is open. Out of the store, "mission complete!" runs its four seconds, and the record and
-//   the status screen count the mission.
+//   played), and the player goes shopping at Planet Hardware; in the store the mugger is sunk, so
+//   the mission pays and passes while the store is open. Out of the store, "mission complete!" runs
+//   its four seconds, and the record and the status screen count the mission. Won with helpers
+//   (less than play): the mugger is sunk by a blow of the test in the player's name (the ship's
+//   own damage routine), the ship is put over each pad and its armour topped up every frame, and
+//   the board and the store are clicked by writing the pointer and the click to the interface.
 // - A mission speaks while the store is open: its talk lines stand over the store and run their
 //   time, so they are read there, while its directive for flight ("hold space to go in") waits.
+//   The mission is the test's own, started by calls; the ship is put over the store's pad and its
+//   armour topped up every frame (less than play).
 #include <gtest/gtest.h>
 
 #include <algorithm>

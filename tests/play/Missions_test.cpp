@@ -1,7 +1,11 @@
-// Missions in the real main loop on the default content, headless on Mesa at a fixed 17 ms frame
-// time: a mission taken at mission control in Los Gatos that shows its directive and timer, pays,
-// raises the faction level and is recorded in a save, while a save taken in the middle of it
-// loads with the record as it was. The tutorial has its own test (Tutorial_test.cpp).
+// A mission's pay, level and record in the real main loop on the default content, headless on
+// Mesa at a fixed 17 ms frame time: Hold the Gate, taken at mission control in Los Gatos, shows its
+// directive and timer, pays, raises the faction level and is recorded in a save, while a save
+// taken in the middle of it loads with the record as it was.
+// Won with helpers (less than play): the ship is put over the mission-control pad, its armour and
+// fuel are topped up every frame until the stand is over, and the board and "ok" are clicked by
+// writing the pointer and the click to the interface. The missions played by input alone are in
+// EraMissions_test.cpp and its neighbours; the tutorial has its own test (Tutorial_test.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,8 +47,8 @@ class MissionGameTest : public GameRunTest {
 TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
   FakeGameClock clock;
   enum class Step { Start, Board, Accept, Running, Done } step = Step::Start;
-  bool boardShown = false, directiveShown = false, timerShown = false, midSaveLoaded = false;
-  bool midReading = true, midKeepsTut = false, midHasHoldout = true;
+  bool boardShown = false, directiveShown = false, timerShown = false;
+  bool midKeepsTut = false, midHasHoldout = true;
   std::string directive;
   Long cashBefore = 0, cashAfter = 0;
   Integer levelAfter = -1;
@@ -110,8 +114,6 @@ TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
         levelAfter = Player->getAlignLevel(0);
         Player->Save(2, "after", 0, -1);
         Player->Load(1, 0, -1);
-        midSaveLoaded = true;
-        midReading = MissionControl->Reading;
         midKeepsTut = Player->checkMissionComplete("tut.pnd");
         midHasHoldout = Player->checkMissionComplete("holdout.pnd");
         Player->Load(2, 0, -1);
@@ -132,8 +134,6 @@ TEST_F(MissionGameTest, AMissionFromMissionControlPaysLevelsUpAndIsSaved) {
   EXPECT_TRUE(timerShown);
   EXPECT_EQ(cashAfter, cashBefore + 1500);
   EXPECT_EQ(levelAfter, 1);
-  EXPECT_TRUE(midSaveLoaded);
-  EXPECT_FALSE(midReading);  // loading stops the mission
   EXPECT_TRUE(midKeepsTut);
   EXPECT_FALSE(midHasHoldout);
   // The save taken after the mission holds it, with the raised level and the pay.

@@ -2,8 +2,11 @@
 // everything it does goes through the key bindings and the mouse. It flies a new game's ship from
 // where flight starts over Los Gatos to the pad of Planet Hardware and sets it down there; and it
 // buys two lasers at that store by its buttons, takes off, targets a hostile pirate with the
-// target key and shoots it down with its own fire; and it plans routes from Los Gatos by clicks
-// on the world-map screen.
+// target key and shoots it down with its own fire (more than half of the pirate's damage from its
+// shots: the Los Gatos police fight pirates too); and it plans routes from Los Gatos by clicks on
+// the world-map screen. The node and the difficulty are set as a new game has them; the fight's
+// pirate is brought in by the map's mission spawner 1500 units ahead of the ship and turned on
+// it (less than play: the rest is input).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "ships/CShip.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/InputPilot.h"
+#include "tests/support/KillLedger.h"
 
 namespace {
 
@@ -131,11 +135,14 @@ TEST_F(PilotTest, BuysGunsAndShootsDownAPirateWithThem) {
   enum class Stage { Start, Land, Shop, TakeOff, Fight, Done } stage = Stage::Start;
   Integer pad = -1, pirate = -1;
   Long cashBefore = 0, cashAfter = 0;
-  Single lowestArmor = 1e9f, pirateArmor = 0;
+  Single lowestArmor = 1e9f;
   double fightSeconds = 0;
+  // The pirate, from the frame after it is brought in (its tag lapses at once: no mission runs).
+  KillLedger kills([&](const CShip& s) { return pirate >= 0 && &s == Ships[static_cast<size_t>(pirate)].get(); });
   frmMain.afterFrameForTests = [&](Long pass) {
     if (!scriptInPlay(pass, 20000)) return;
     pilot.frame();
+    kills.frame();
     CShip& me = *Ships[0];
     if (stage != Stage::Start) {
       lowestArmor = std::min(lowestArmor, me.Armor);
@@ -166,9 +173,11 @@ TEST_F(PilotTest, BuysGunsAndShootsDownAPirateWithThem) {
         return;
       case Stage::TakeOff: {
         if (!pilot.takeOff()) return;
-        // The one ship to fight: a pirate a little ahead, hostile to the player.
+        // The one ship to fight: a pirate a little ahead, hostile to the player, of a unit the
+        // police and the traffic leave alone (as the missions' troublemakers), so that nobody
+        // else brings it down.
         const Single ax = me.x + 1500 * std::cos(me.r - 1.57f), ay = me.y - 1500 * std::sin(me.r - 1.57f);
-        CurMap->MissionSpawn("pirate_poor", "target", ax, ay, -1);
+        CurMap->MissionSpawn("pirate_friend_poor", "target", ax, ay, -1);
         for (size_t i = 1; i < Ships.size(); ++i)
           if (Ships[i] && Ships[i]->Exists && Ships[i]->getTag() == "target") pirate = static_cast<Integer>(i);
         ASSERT_GE(pirate, 0);
@@ -178,7 +187,6 @@ TEST_F(PilotTest, BuysGunsAndShootsDownAPirateWithThem) {
       }
       case Stage::Fight:
         fightSeconds += FrameTime;
-        pirateArmor = Ships[pirate]->Armor;
         if (pilot.attack(pirate) && fightSeconds < 240) return;
         pilot.releaseAll();
         stage = Stage::Done;
@@ -193,12 +201,17 @@ TEST_F(PilotTest, BuysGunsAndShootsDownAPirateWithThem) {
   EXPECT_EQ(cashBefore - cashAfter, 1200) << "two lasers at $600";
   EXPECT_EQ(Ships[0]->getMount(0), LaserMount);
   EXPECT_EQ(Ships[0]->getMount(1), LaserMount);
-  EXPECT_LT(pirateArmor, 0) << "the pirate is still up after " << fightSeconds << " s; " << pilot.describe();
+  // The pirate went down, by the pilot's shots (the police that answer a pirate may have joined).
+  ASSERT_EQ(kills.ships().size(), 1u);
+  const KillLedger::Ship& kill = kills.ships().front();
+  EXPECT_TRUE(kill.downed) << kill.describe() << " after " << fightSeconds << " s; " << pilot.describe();
+  EXPECT_GT(kill.pilotShare(), 0.5f) << kill.describe();
   EXPECT_GT(lowestArmor, 0) << "the pilot's ship went down";
   EXPECT_GT(pilot.log().shots, 0);
   EXPECT_GT(pilot.log().targetPresses, 0);
   RecordProperty("fightSeconds", std::to_string(fightSeconds));
   RecordProperty("lowestArmor", std::to_string(lowestArmor));
+  RecordProperty("pilotShare", std::to_string(kill.pilotShare()));
 }
 
 }  // namespace

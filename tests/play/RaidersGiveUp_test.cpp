@@ -4,7 +4,8 @@
 // pad (and drawing the fire of every other ship that hunts pirates onto it). Now the script sends
 // the raiders still flying away (they stop fighting and warp out), and the pad is quiet after.
 // Played in the real main loop on the shipped content at "easy" in a new game's ship that stays
-// on the pad; the mission is taken at the board (BoardMission.h).
+// on the pad; the mission is taken at the board (BoardMission.h). Won with a helper (less than
+// play): the test puts the ship over the mission-control pad, where it waits the stand out.
 #include <gtest/gtest.h>
 
 #include <algorithm>

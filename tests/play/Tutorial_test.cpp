@@ -12,8 +12,9 @@
 // its keys and clicks and holds the action key while the panel says "hyperspace". Along the way it
 // checks what a newcomer relies on: the ship at rest and alone while the opening is read, a pad said
 // to be on the right lying right of the ship's heading, the ship still on its pad when the wait after
-// the landing ends, the drone in the open within reach and downed by the pilot's fire within a few
-// minutes, before the lesson's clock sends another one.
+// the landing ends, the drone in the open within reach and downed by the pilot's fire (more than
+// half of its damage from the pilot's shots) within a few minutes, before the lesson's clock sends
+// another one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "ships/CShip.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/InputPilot.h"
+#include "tests/support/KillLedger.h"
 
 namespace {
 
@@ -144,10 +146,12 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   bool waited = false, storeFromPad = false, inStore = false;
   long holdOnPad = 0;
   DroneWatch drone;
+  KillLedger kills([](const CShip& s) { return s.getTag() == "drone"; });
   D3DVECTOR titleClick{-1, -1, 0};
   frmMain.afterFrameForTests = [&](Long pass) {
     if (!scriptInPlay(pass, 30000)) return;
     pilot.frame();
+    kills.frame();
     CInterface& gi = *GameInterface;
     switch (stage) {
       case Stage::Title:  // a click where the pointer stands ends the title (the press already does)
@@ -327,6 +331,11 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   // finishes the armour before it gets away (about thirty on the practice drone).
   EXPECT_LE(drone.hits(), 40) << "the practice drone takes too many hits for a newcomer";
   EXPECT_EQ(drone.ships.size(), 1u) << "the drone got away and another one came";
+  // The kill is the pilot's: more than half of the downed drone's damage came from its shots.
+  const auto downed = std::find_if(kills.ships().begin(), kills.ships().end(),
+                                   [](const KillLedger::Ship& d) { return d.downed; });
+  if (downed == kills.ships().end()) ADD_FAILURE() << "no drone went down";
+  else EXPECT_GT(downed->pilotShare(), 0.5f) << downed->describe();
   EXPECT_GT(pilot.log().shots, 0);
   EXPECT_GT(pilot.log().targetPresses, 0) << "the drone was never targeted with the target key";
   EXPECT_TRUE(routed) << "no route to Los Gatos was planned on the world map";

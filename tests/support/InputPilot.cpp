@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "campaign/CPlayer.h"
+#include "campaign/CTalkControl.h"
 #include "campaign/CWorld.h"
 #include "engine/GameGlobals.h"
 #include "game/frmMain.h"
@@ -38,6 +39,10 @@ class CInterfaceProbe {
   static Integer selItem(const CInterface& g) { return g.selItem; }
   static Single overlayFrame(const CInterface& g) { return g.overlayFrame; }
   static bool overlayIsStatus(const CInterface& g) { return g.overlayIsStatus; }
+  // The ship whose offer of a job the open talk box shows (the talk key takes it), -1 none.
+  static Integer jobOffer(const CInterface& g) {
+    return g.getTalkBox() && g.talkConfirm && g.talkKind == talkGiveMission ? g.talkShip : Integer{-1};
+  }
 };
 
 namespace {
@@ -928,6 +933,8 @@ bool InputPilot::talkTo(Integer ship, int presses) {
   talkFrame = frameCount;
   return talkPresses >= presses;
 }
+
+bool InputPilot::offersJob(Integer ship) { return ship >= 0 && CInterfaceProbe::jobOffer(gi()) == ship; }
 
 bool InputPilot::leaveScreen() {
   if (gi().Window == msNone) {

@@ -150,6 +150,8 @@ class InputPilot {
   // Targets `ship` and presses the talk key `presses` times, each once the last one's box shows.
   // True once all presses went out.
   bool talkTo(Integer ship, int presses);
+  // The open talk box shows `ship`'s offer of a job (a second press of the talk key takes it).
+  static bool offersJob(Integer ship);
   // Forgets the talk done, so that the next talkTo, with the same ship too, presses anew.
   void endTalk() { talkShip = -1; }
 

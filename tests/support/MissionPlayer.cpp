@@ -65,20 +65,50 @@ const char* policeUnit(Long align) {
   }
 }
 
+// The script of a mission file (an era's or a map mission), "" when unreadable.
+std::string missionScript(const std::string& file) {
+  for (const std::string folder : {"era0", "era1", "era2", "era3", "map"}) {
+    std::string text;
+    if (readWholeFile(resolvePath("\\missions\\" + folder + "\\" + file), text) == FileRead::Read) return text;
+  }
+  return "";
+}
+
 // What a mission file pays at most: the largest "payme" of its script (0 none or unreadable). A
 // record that has done the mission holds a new game's cash plus that.
 Long missionPay(const std::string& file) {
-  for (int era = 0; era <= 3; ++era) {
-    std::string text;
-    if (readWholeFile(resolvePath("\\missions\\era" + std::to_string(era) + "\\" + file), text) != FileRead::Read)
-      continue;
-    Long most = 0;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("payme ", 0) == 0) most = std::max<Long>(most, std::atol(line.c_str() + 6));
-    return most;
+  Long most = 0;
+  std::istringstream in(missionScript(file));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("payme ", 0) == 0) most = std::max<Long>(most, std::atol(line.c_str() + 6));
+  return most;
+}
+
+// The ships a mission's script tags to be downed, lower-cased: a tag it spawns a ship with and
+// whose downing it waits for ("iftruegoto" and "iffalsegoto" test the flag a downed tagged ship
+// raises) or whose wreck it asks for ("specialgift"). `required` gets those it waits for with
+// "iffalsegoto": the script goes on only once they are down.
+std::set<std::string> scriptKills(const std::string& script, std::set<std::string>& required) {
+  std::set<std::string> spawned, tested, waited, gifts;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    line = Trim(line);
+    line.erase(0, line.find_first_not_of('\t'));
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string word = line.substr(0, space), rest = line.substr(space + 1);
+    const std::string first = LCase(Trim(rest.substr(0, rest.find(','))));
+    if (word == "spawn" || word == "spawnxy" || word == "spawnup") spawned.insert(first);
+    if (word == "iftruegoto" || word == "iffalsegoto") tested.insert(first);
+    if (word == "iffalsegoto") waited.insert(first);
+    if (word == "specialgift") gifts.insert(first);
   }
-  return 0;
+  std::set<std::string> kills;
+  for (const std::string& t : spawned) {
+    if (tested.count(t) || gifts.count(t)) kills.insert(t);
+    if (waited.count(t)) required.insert(t);
+  }
+  return kills;
 }
 
 // The shortest route of open links from the current node to goal, without the current node
@@ -108,7 +138,8 @@ std::vector<Integer> routeTo(Integer goal) {
 class MissionPlayTest::Pilot {
  public:
   Pilot(const MissionCase& c, MissionRun& r, FakeGameClock& clock)
-      : c(c), r(r), clock(clock), down(splitList(c.down)), keep(splitList(c.keep)), file(c.file) {}
+      : c(c), r(r), clock(clock), down(splitList(c.down)), keep(splitList(c.keep)), file(c.file),
+        kills([this](const CShip& s) { return tagDown(s); }) {}
 
   bool begun() const { return stage != Stage::Setup && stage != Stage::Done; }
   // The game left play under the pilot (its ship lost in one blow, or a quit).
@@ -125,7 +156,10 @@ class MissionPlayTest::Pilot {
     if (stage != Stage::Setup) {
       hands.frame();
       r.totalSeconds += FrameTime;
-      if (flown()) noteDowns();
+      if (flown()) {
+        kills.frame();
+        r.tagged = kills.ships();
+      }
     }
     pace = WaitStep;
     // A job may end while the pilot mends away from it: the end is seen as it comes.
@@ -205,27 +239,6 @@ class MissionPlayTest::Pilot {
     return true;
   }
 
-  // A tagged ship found down for the first time is noted with its last attacker: a damaging hit
-  // turns the hit ship's pilot on its source, and the shots of a frame land after every ship has
-  // moved, so until the wreck's own next step its pilot's target is the ship whose blow downed it.
-  // Each frame's loss of shields and armour of a tagged ship is counted to that ship too, for the
-  // pilot's share of what downed it.
-  void noteDowns() {
-    for (size_t i = 1; i < Ships.size(); ++i) {
-      CShip* s = Ships[i].get();
-      if (!s || !s->Exists || !tagDown(*s) || noted.count(s)) continue;
-      const Integer by = lastAttacker(*s);
-      const Single hp = std::max(s->Shields, 0.0f) + std::max(s->Armor, 0.0f);
-      Blows& b = taken[s];
-      if (b.hp >= 0 && hp < b.hp) (by == 0 ? b.pilot : b.others) += b.hp - hp;
-      b.hp = hp;
-      if (!InputPilot::down(*s)) continue;
-      noted.insert(s);
-      const Single all = b.pilot + b.others;
-      r.downed.push_back(MissionRun::Downed{s->getTag(), static_cast<Integer>(i), by, shipName(by),
-                                            all > 0 ? b.pilot / all : 0});
-    }
-  }
   static Integer lastAttacker(CShip& s) { return CShipFlightProbe::pilot(s).JobTarget; }
   static std::string shipName(Integer k) {
     if (k == 0) return "the pilot";
@@ -244,6 +257,7 @@ class MissionPlayTest::Pilot {
       Player->addMissionComplete(m);
       Player->Cash += missionPay(m);
     }
+    r.scriptKills = scriptKills(missionScript(file), r.scriptNeeds);
     startNode = *c.start && flown() ? c.start : c.node;
     const Integer node = World->getNodeFromPath(startNode);
     if (World->getNodePath(node) != startNode) return stop("no node " + startNode);
@@ -496,10 +510,7 @@ class MissionPlayTest::Pilot {
   // node too hot to stay at (tooHot) or fights what comes at it.
   void talk() {
     if (!watch()) return;
-    if (MissionControl->Reading) {
-      r.offered = true;
-      return begin();
-    }
+    if (MissionControl->Reading) return begin();
     if (gi().Window != msNone) {
       hands.leaveScreen();
       return;
@@ -540,6 +551,7 @@ class MissionPlayTest::Pilot {
     else hands.flyTo(me().x + 1000 * std::cos(me().r - 1.57f), me().y - 1000 * std::sin(me().r - 1.57f), 0, 250);
     if (police < 0 && payee >= 0) return buyPeace();
     if (police >= 0) {
+      if (InputPilot::offersJob(police)) r.offered = true;
       if (talked >= 2 && !gi().getTalkBox()) {  // the offer lapsed: ask again
         talked = 0;
         hands.endTalk();
@@ -1087,6 +1099,7 @@ class MissionPlayTest::Pilot {
   InputPilot hands;
   const std::vector<std::string> down, keep;
   const std::string file;
+  KillLedger kills;  // the ships carrying a `down` tag
   std::string startNode;
   Stage stage = Stage::Setup;
   Stage afterShop = Stage::Travel;  // where the kit's last store leads
@@ -1099,12 +1112,6 @@ class MissionPlayTest::Pilot {
   int settleFrames = 0, talkOpen = 0, talked = 0;
   Integer police = -1, chatter = -1, lastChatter = 0, foe = -1, payee = -1;
   Long cashAtStart = 0, income = 0, cashBeforeSale = 0, cashBefore = 0, stationCash = -1;
-  std::set<const CShip*> noted;  // tagged ships seen down
-  struct Blows {
-    Single hp = -1;                // shields and armour last frame, -1 not seen yet
-    Single pilot = 0, others = 0;  // what they lost to the pilot's shots and to the rest
-  };
-  std::map<const CShip*, Blows> taken;  // of the tagged ships
   std::set<const CShip*> warred;  // ships at war with us on the map of the job
   // Failing cases.
   std::map<const CShip*, Double> blows;
@@ -1143,6 +1150,12 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
                 "%ld frames of fire, bought: %s\n",
                 c.label, r.totalSeconds, r.seconds, r.lowestArmor,
                 r.lowestShields, static_cast<long>(r.shots), r.bought.empty() ? "nothing" : r.bought.c_str());
+    std::string kills;  // the pilot's share of each tagged ship's damage
+    for (const KillLedger::Ship& s : r.tagged)
+      kills += (kills.empty() ? "" : "; ") + s.tag + " " + (s.downed ? "down" : "up") + " " +
+               std::to_string(std::lround(100 * s.pilotShare())) + "%";
+    ::testing::Test::RecordProperty("kills", kills);
+    if (!kills.empty()) std::printf("[  KILLS   ] %s: the pilot's share of the damage: %s\n", c.label, kills.c_str());
   }
   ASSERT_TRUE(r.problem.empty()) << c.file << ": " << r.problem;
   EXPECT_TRUE(r.offered) << c.file;
@@ -1157,19 +1170,32 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_GT(r.result, 3.5f) << c.file << ": \"mission complete!\"";
     EXPECT_LE(r.result, 4.0f) << c.file << seen;
     EXPECT_TRUE(r.recorded) << c.file;
-    // A bystander's stray shot may land the last blow: the kill is the pilot's when its shots
-    // did most of the damage.
-    for (const MissionRun::Downed& d : r.downed) {
-      EXPECT_TRUE(d.by == 0 || d.pilotShare > 0.5f)
-          << c.file << ": \"" << d.tag << "\" (ship " << d.ship << ") was brought down by " << d.byName
-          << ", the pilot's shots dealt " << 100 * d.pilotShare << "% of its damage";
+    // The kill check. A bystander's stray shot may land the last blow, and the police may wear a
+    // ship down that the pilot touched last: the kill is the pilot's when its shots dealt more
+    // than half of the damage.
+    const std::vector<std::string> down = splitList(c.down);
+    for (const std::string& t : down)
+      EXPECT_TRUE(r.scriptKills.count(LCase(t))) << c.file << " does not tag \"" << t << "\" to be downed";
+    for (const std::string& t : r.scriptNeeds)
+      EXPECT_TRUE(std::any_of(down.begin(), down.end(), [&](const std::string& d) { return LCase(d) == t; }))
+          << c.file << " waits for \"" << t << "\" to be downed: the case must name it";
+    for (const std::string& t : down) {
+      EXPECT_TRUE(std::any_of(r.tagged.begin(), r.tagged.end(),
+                              [&](const KillLedger::Ship& s) { return LCase(s.tag) == LCase(t); }))
+          << c.file << ": no ship tagged \"" << t << "\" came";
+    }
+    for (const KillLedger::Ship& s : r.tagged) {
+      EXPECT_TRUE(s.downed) << c.file << ": " << s.describe();
+      EXPECT_GT(s.pilotShare(), 0.5f) << c.file << ": " << s.describe();
     }
   } else {
     EXPECT_GT(r.result, 10.0f) << c.file << ": \"mission failed!\"" << seen;
     EXPECT_FALSE(r.recorded) << c.file;
   }
   EXPECT_EQ(r.paid, c.pay) << c.file;
-  EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";
+  if (c.atLeast > 0) {
+    EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";
+  }
   if (c.eraAfter >= 0) {
     EXPECT_EQ(r.eraAfter, c.eraAfter) << c.file;
   }

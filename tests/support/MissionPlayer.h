@@ -11,18 +11,22 @@
 // hold on a trading screen. It never touches the mission interpreter or the ships: it reads what
 // the interface shows (directive, linked landing, goal node, result banner) and where things are.
 //
-// The cases where the mission must fail (passes = false) keep the scripted helpers that make
-// sure it does not win: the pilot is kept unhurt, ships named by `keep` cannot sink, and a ship
-// it must bring down is brought down by a blow of the test's own.
+// The cases where the mission must fail (passes = false) are driven by scripted helpers that make
+// sure it does not win (less than play): the pilot is kept unhurt (god mode; armour, shields and
+// fuel topped up every frame), set over pads and onto open ground and routed by calls, a police
+// ship is brought in beside it for a map mission, ships named by `keep` cannot sink, and a ship it
+// must bring down is brought down by a blow of the test's own.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "runtime/Numbers.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/KillLedger.h"
 
 // What one mission case does; the tag strings are lists separated by commas. Tables name the
 // fields they set (designated initialisers); the others keep these defaults.
@@ -83,17 +87,13 @@ struct MissionRun {
   Single lowestShields = -1;            // and its lowest shields
   std::string bought;                   // what the stores sold it, for the report
   Long shots = 0;                       // frames it fired in
-  // Ships carrying a `down` tag that went down while the pilot played, with the ship that dealt
-  // the downing blow as the game keeps it (the downed ship's pilot turns on its last attacker)
-  // and the pilot's share of the damage.
-  struct Downed {
-    std::string tag;
-    Integer ship = -1;       // index in Ships of the downed ship
-    Integer by = -1;         // index in Ships of its last attacker, -1 none; 0 the pilot
-    std::string byName;      // that attacker's tag or unit, for a failure's message
-    Single pilotShare = 0;   // of the shields and armour it lost, the part lost to the pilot's shots, 0..1
-  };
-  std::vector<Downed> downed;
+  // The tags of the ships the mission's script means to be downed (it spawns them and waits for
+  // their downing or asks for their wreck), lower-cased; and those it goes on without only once
+  // they are down.
+  std::set<std::string> scriptKills, scriptNeeds;
+  // Every ship carrying a `down` tag that came while the pilot played: whether it went down, by
+  // whose blow, and how much of its damage the pilot's shots dealt (KillLedger.h).
+  std::vector<KillLedger::Ship> tagged;
 };
 
 class MissionPlayTest : public GameRunTest, public ::testing::WithParamInterface<MissionCase> {
@@ -109,6 +109,7 @@ class MissionPlayTest : public GameRunTest, public ::testing::WithParamInterface
 void PrintTo(const MissionCase& c, std::ostream* os);
 std::string missionCaseName(const ::testing::TestParamInfo<MissionCase>& info);
 // The common checks of a played case: offered, started, ended with its result, directives shown,
-// the pay, the record; in a case won by input, every tagged ship it brought down fell to the
-// pilot's own shots.
+// the pay, the record; in a case won by input, the kill check: the case's `down` tags are ships
+// its script means to be downed (every one the script waits for among them), and every ship
+// carrying one came, went down, and took more than half of its damage from the pilot's shots.
 void expectPlayed(const MissionCase& c, const MissionRun& r);
