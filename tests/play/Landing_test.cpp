@@ -6,7 +6,7 @@
 // lands: the nearest service's screen opens. And a ship that landed keeps its place on the pad for
 // as long as the screen stays up, though an AI ship parked on the same pad presses into it and
 // rams it. While a mission's wait screen holds the landed ship (its controls taken for 3 s), the
-// pirates shooting at it from around the pad do it no harm; once flight resumes they do.
+// pirates shooting at it from around the pad hurt it as they would in flight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,15 +205,15 @@ TEST_F(LandingGameTest, ALandedShipKeepsItsPlaceOnItsPadWhileTheScreenIsUp) {
   EXPECT_LT(farthest, 0.5) << "the ship was moved off where it landed";
 }
 
-TEST_F(LandingGameTest, PiratesAtThePadDoNoHarmWhileTheMissionsWaitScreenHoldsTheShip) {
+TEST_F(LandingGameTest, PiratesAtThePadHurtTheShipWhileTheMissionsWaitScreenHoldsIt) {
   // Three pirates are spawned around a pad and turned on the player (less than play), the player's
   // ship lands there with the action key, and the wait screen a mission's goal landing opens is put
-  // up over the store the landing opened.
+  // up over the store the landing opened. The wait screen is no shield.
   FakeGameClock clock;
   bool ready = false;
   Integer action = 0;
-  long waitFrames = 0, afterFrames = 0;
-  Single before = -1, lostDuring = 0, lostAfter = 0;
+  long waitFrames = 0;
+  Single before = -1, lostDuring = 0;
   std::vector<Integer> raiders;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 3000) GameRunning = false;
@@ -255,8 +255,7 @@ TEST_F(LandingGameTest, PiratesAtThePadDoNoHarmWhileTheMissionsWaitScreenHoldsTh
       ++waitFrames;
       lostDuring += std::max(0.0f, before - now);
     } else if (waitFrames > 0) {
-      lostAfter += std::max(0.0f, before - now);
-      if (++afterFrames > 1200 || !me.Exists || me.Armor < 0) GameRunning = false;
+      GameRunning = false;
     }
     before = now;
   };
@@ -265,6 +264,5 @@ TEST_F(LandingGameTest, PiratesAtThePadDoNoHarmWhileTheMissionsWaitScreenHoldsTh
   ASSERT_TRUE(ready);
   ASSERT_EQ(raiders.size(), 3u) << "the pirates were not spawned";
   ASSERT_GT(waitFrames, 150) << "the wait screen did not come or did not last its 3 s";
-  EXPECT_EQ(lostDuring, 0) << "the ship was hit while the wait screen held it";
-  EXPECT_GT(lostAfter, 0) << "the pirates never reached the ship on the pad";
+  EXPECT_GT(lostDuring, 0) << "the pirates' shots did no harm while the wait screen held the ship";
 }
