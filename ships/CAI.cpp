@@ -6,7 +6,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
 #include "engine/GameGlobals.h"
 #include "levels/CMap.h"
@@ -95,11 +94,6 @@ void CAI::resetHostile(Single t) {
   evalTime = t;
 }
 
-bool CAI::taggedByMission() const {
-  const CShip* s = own();
-  return MissionControl && MissionControl->Reading && s && !s->getTag().empty();
-}
-
 bool CAI::sparesPlayer() const {
   const CShip* s = own();
   return SceneEvent == 4 && s && s->getTag() == "stuck";
@@ -128,8 +122,7 @@ Integer CAI::EvalHostiles() {
     if (k != ID && live && other->getWarp() == 0) {
       if (other->checkAIHostile(ID) && !checkHostile(k)) {
         setHostile(k, true);
-        // A ship a running mission has tagged stays for it (the mission cannot go on without it).
-        if (fleesWhenMarked(UnitType) && !taggedByMission()) {
+        if (fleesWhenMarked(UnitType)) {
           leaveTime = 20;
           randomGoal();
           JobFrame = 10;
