@@ -170,17 +170,18 @@ TEST_F(LandingTest, LandingNeedsTheKeyUntilTwoThenOpensAndStays) {
 
 // A ship pressed into the landed player's ship and a ram's knock-back move it only once the screen
 // it landed for (or the mission's wait) has gone.
-TEST_F(LandingTest, ALandedShipKeepsItsPlaceWhileItsScreenIsUp) {
+TEST_F(LandingTest, ALandedShipIsMovedUnderItsScreenAsInFlight) {
+  // Landed, with the store or a mission's wait up or the landing done: a ship pressing into it and
+  // its knock-back move it every frame.
   struct Case {
     const char* what;
     Long window;
     Single landingFrame;
-    bool held;
   };
   const Case cases[] = {
-      {"store open", 7, 2.2f, true},
-      {"mission wait", 17, 2.2f, true},
-      {"store closed, landing done", 0, 1001, false},
+      {"store open", 7, 2.2f},
+      {"mission wait", 17, 2.2f},
+      {"store closed, landing done", 0, 1001},
   };
   loadHome(13);
   for (const Case& c : cases) {
@@ -201,7 +202,7 @@ TEST_F(LandingTest, ALandedShipKeepsItsPlaceWhileItsScreenIsUp) {
       step(me, Ft);
       moved = moved || me.x != x0 || me.y != y0 || me.e != e0;
     }
-    EXPECT_EQ(moved, !c.held);
+    EXPECT_TRUE(moved);
     EXPECT_EQ(GameInterface->Window, c.window);
   }
 }

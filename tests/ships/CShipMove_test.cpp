@@ -86,21 +86,6 @@ TEST_F(FlightTest, AScreenTakesThePlayersFlightControlsButNotTheActionKeys) {
   }
 }
 
-TEST_F(FlightTest, ALandedPlayersShipMovesUnderItsScreenAsEveryShipDoes) {
-  // Landed (the landing's screen open, LandingFrame past 2) under the store or a mission's wait:
-  // the ship's own drift and a knock-back still carry it.
-  for (Long window : {msHardware, msWaitForASec}) {
-    CShip& s = ready(0);
-    s.LandingFrame = 2.1f;
-    GameInterface->Window = window;
-    s.xM = 100;
-    P::pushX(s) = 5;
-    step(s, Ft);
-    EXPECT_GT(s.x, 1) << window;
-    EXPECT_LT(P::pushX(s), 5) << window;
-  }
-}
-
 TEST_F(FlightTest, BankingIsLimitedByTheBody) {
   struct Case {
     Long body;
