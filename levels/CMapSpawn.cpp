@@ -243,15 +243,11 @@ void CMap::spawnOne(Integer slot, bool warpIn, Long unit, Single x, Single z, Si
   for (Integer k = 0; k < SecondaryTypes; ++k) {
     s.setSecondary(k, info.HasSecondary[k] != 0);
     const Integer ammo = info.SecondaryAmmo[k];
-    // The easy levels halve (very easy: quarter) what the other ships carry, as the hard ones add.
+    // Hard and armageddon add to what the unit carries; every other level keeps the table's count.
     if (difficulty == 3)
       s.setSecondaryAmmo(k, CInt(ammo * 1.5));
     else if (difficulty == 4)
       s.setSecondaryAmmo(k, CInt(ammo * 3.0));
-    else if (difficulty == 1)
-      s.setSecondaryAmmo(k, CInt(ammo * 0.5));
-    else if (difficulty == 0)
-      s.setSecondaryAmmo(k, CInt(ammo * 0.25));
     else
       s.setSecondaryAmmo(k, ammo);
   }

@@ -252,10 +252,7 @@ void CAI::stateAction() {
       if (JobFrame <= 0.5f) {
         JobFrame = 0;
         leaveTime = 0;
-        if (missionReading() && s.getTag().empty()) {
-          s.setTag("stuck");
-          forgetPlayer();
-        }
+        if (missionReading() && s.getTag().empty()) s.setTag("stuck");
       }
       evalTime = 0;
       break;

@@ -350,9 +350,6 @@ class CShip {
   void thrustStep(const MoveState& m);
   void velocityStep(const MoveState& m);   // the move itself
   void contactStep(const MoveState& m);    // ship and structure contacts after the move
-  // The landing has opened its screen (LandingFrame past 2, not yet done) and a screen is up: the
-  // player's ship stands where it landed, neither moved nor pushed.
-  bool heldOnPad() const;
   void checkTrickInput();           // player only: double taps of thrust, brake and the trick keys
   // Armour-fraction crossings of 0.95, 0.85, 0.5, 0.15 and 0 throw one burst of debris, fire and
   // sound (CShipDamage.cpp); previousFraction is Armor / maxArmor before the hit.
@@ -369,6 +366,12 @@ class CShip {
   void checkNearLanding();
   // The last index in Ships of a wreck in tractor reach below this ship, -1 none.
   Integer findWreckNear() const;
+  // The last index in Ships of a wreck in tractor reach that lies on the landing pad `pad` and is
+  // not the one this ship's beam has already pulled in (towedWreck), -1 none: it is offered over
+  // the pad.
+  Integer findWreckOnPad(Integer pad) const;
+  // Ships(i) is a wreck in tractor reach below this ship.
+  bool wreckInReach(size_t i) const;
   // The action key: overlays, bullet time, landing and the structure's screen, the tractor beam
   // and the plunder screen, the start of a hyperspace departure, docking; while not warping.
   void doLanding();
@@ -435,6 +438,7 @@ class CShip {
   Long meetValue = 0;
   std::array<Integer, 4> meetInfo{};
   Integer tractorTarget = 0;       // -1 none
+  std::weak_ptr<const CShip> towedWreck;  // the ship the tractor beam last held to the plunder
   Integer tractorSound = -1;       // looping tractor sound handle (soundMod), -1 none
   Integer landingPad = 0;          // pad structure slot offered for landing, -1 none
   Single sparkVal = 0;

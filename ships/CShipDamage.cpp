@@ -66,9 +66,6 @@ void CShip::Hit(Long kind, Integer source, const D3DVECTOR& direction, Single am
   // 1-2. No hits while a talk box focuses a ship, nor on an evacuated ship.
   if (gi && gi->getTalkBox() && gi->PopFocID >= 0) return;
   if (autoEvac == 2) return;
-  // Nor on the player's ship while a mission's wait screen holds it on its pad: the player has no
-  // control for those 3 s (pirates that followed him in wrecked a courier there).
-  if (ID == 0 && gi && gi->Window == msWaitForASec) return;
 
   // 3. The push direction and the side it comes from; a zero vector pushes nothing.
   const double len = std::sqrt(static_cast<double>(direction.x) * direction.x +

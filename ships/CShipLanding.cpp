@@ -79,12 +79,14 @@ void CShip::checkNearLanding() {
   const Integer pad = CurMap ? CurMap->checkLand(x, y, e) : Integer{-1};
   const bool routed = World && World->DestNode >= 0;
   bool nothingOffered = false;
-  // A wreck lying on a pad is pulled before the pad is offered: landing could never reach it.
-  const Integer wreck = findWreckNear();
-  if (pad < 0 || wreck >= 0) {
-    if (wreck >= 0) {
+  // A wreck lying on the pad itself is offered to the tractor there: over the pad "land" would
+  // take its place, and it could never be pulled.
+  const Integer wreckOnPad = pad >= 0 ? findWreckOnPad(pad) : Integer{-1};
+  if (pad < 0 || wreckOnPad >= 0) {
+    const Integer w = pad < 0 ? findWreckNear() : wreckOnPad;
+    if (w >= 0) {
       gi.iAction = actTractor;
-      tractorTarget = wreck;
+      tractorTarget = w;
     } else if (routed) {
       gi.iAction = actHyperspace;
     } else {
@@ -111,16 +113,29 @@ void CShip::checkNearLanding() {
     gi.iAction = BulletTime ? actSlomoOff : actSlomoOn;
 }
 
-Integer CShip::findWreckNear() const {
+bool CShip::wreckInReach(size_t i) const {
   const Single reach = getShipBody() == sbCapital ? 180.0f : 90.0f;
+  const CShip* s = Ships[i].get();
+  if (!s || s == this || !s->Exists || !(s->Armor < 0)) return false;
+  if (!(std::fabs(s->x - x) < reach && std::fabs(s->y - y) < reach)) return false;
+  if (!(s->e < e)) return false;
+  return std::fabs(s->xM - xM) + std::fabs(s->yM - yM) < 200;
+}
+
+Integer CShip::findWreckNear() const {
   Integer found = -1;
+  for (size_t i = 0; i < Ships.size(); ++i)
+    if (wreckInReach(i)) found = static_cast<Integer>(i);
+  return found;
+}
+
+Integer CShip::findWreckOnPad(Integer pad) const {
+  Integer found = -1;
+  const std::shared_ptr<const CShip> towed = towedWreck.lock();
   for (size_t i = 0; i < Ships.size(); ++i) {
-    const CShip* s = Ships[i].get();
-    if (!s || s == this || !s->Exists || !(s->Armor < 0)) continue;
-    if (!(std::fabs(s->x - x) < reach && std::fabs(s->y - y) < reach)) continue;
-    if (!(s->e < e)) continue;
-    if (!(std::fabs(s->xM - xM) + std::fabs(s->yM - yM) < 200)) continue;
-    found = static_cast<Integer>(i);
+    if (!wreckInReach(i) || Ships[i] == towed) continue;
+    const CShip& w = *Ships[i];
+    if (CurMap && CurMap->checkLand(w.x, w.y, w.e) == pad) found = static_cast<Integer>(i);
   }
   return found;
 }
@@ -262,6 +277,7 @@ void CShip::doLanding() {
 
   if (before <= 2 && TractorFrame > 2) {
     gi.Window = msPlunder;
+    towedWreck = Ships[static_cast<size_t>(tractorTarget)];
     if (Player && Player->HasSiphonator) {
       for (int round = 0; round < 3; ++round) {
         if (w->Fuel < 500) continue;

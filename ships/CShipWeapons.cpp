@@ -272,12 +272,6 @@ void CShip::FireMount(Integer i, Long weapon) {
     a = first ? trickYaw + r - 3.14f : trickYaw + r;
     up = first ? -speed * roll : speed * roll;
   }
-  // At the easy levels the other ships' gunners aim worse: their shots leave a little off the nose.
-  if (ID != 0 && Player && Player->Difficulty <= 1) {
-    const Single wobble = Player->Difficulty == 0 ? 0.12f : 0.07f;
-    a += wobble * (2 * Rnd() - 1);
-    up += speed * wobble * (2 * Rnd() - 1) * 0.5f;
-  }
   const Single vx = std::cos(a) * speed, vz = -std::sin(a) * speed;
   // 4.-5.
   ScratchMatrix = getMountRotMatrix(i);

@@ -174,9 +174,9 @@ TEST_F(PopulationTest, SpawnedShipTakesItsUnit) {
     EXPECT_FLOAT_EQ(s.r, 1.5f);
     EXPECT_EQ(s.getTag(), "tagged");
     EXPECT_TRUE(s.getHasSecondary(0));
-    // 15 missiles: very easy 3.75 and easy 7.5 (a quarter, a half), hard 22.5 rounded half to
+    // 15 missiles: the table's count at very easy, easy and normal, hard 22.5 rounded half to
     // even, armageddon x 3
-    constexpr Integer byDifficulty[] = {4, 8, 15, 22, 45};
+    constexpr Integer byDifficulty[] = {15, 15, 15, 22, 45};
     EXPECT_EQ(s.getSecondaryAmmo(0), byDifficulty[difficulty]) << "difficulty " << difficulty;
     EXPECT_EQ(s.getCharTexture(), "zom1");
   }

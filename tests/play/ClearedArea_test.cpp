@@ -1,8 +1,7 @@
-// An area a mission clears holds no ship that attacks the player, in the real main loop on the
-// shipped content: the Grand Tour taken at the Zafia Alley mission-control board (its script opens
-// with "lock" and "clearout"), where the zafia are hostile to the player by nature. Ships that
-// warp in while the clear-out comes leave the map with the rest, and a ship the clear-out could
-// not send away (tagged "stuck") leaves the player alone while the mission runs.
+// The ships a mission's clear-out sends away leave, in the real main loop on the shipped content:
+// the Grand Tour taken at the Zafia Alley mission-control board (its script opens with "lock" and
+// "clearout"), where the zafia are hostile to the player by nature. Ships that warp in while the
+// clear-out comes leave the map with the rest, and none stays to attack the player.
 // The mission is taken at the board as BoardMission.h says; the zafia ships are brought in by the
 // map's mission spawner (less than play). The player's new ship sits on the mission-control pad,
 // where the test put it.
@@ -82,23 +81,4 @@ TEST_F(ClearedAreaTest, ShipsWarpingInWhenTheClearOutComesLeaveWithTheRest) {
     EXPECT_FALSE(s && s->Exists && s->getAIType() == 41) << "a hitman is still here: ship " << i << ", tag \""
                                                           << s->getTag() << "\", warp " << s->getRealWarp();
   }
-}
-
-TEST_F(ClearedAreaTest, AShipTheClearOutCouldNotSendAwayLeavesThePlayerAlone) {
-  // A zafia hitman tagged "stuck" (what the clear-out gives a ship that did not get away) is put
-  // 800 units from the player once the ships sent away have gone.
-  bool placed = false;
-  playTour([] {},
-           [&](Watch& wt) {
-             if (!placed && wt.since >= WaitSeconds) {
-               placed = true;
-               const CShip& me = *Ships[0];
-               CurMap->MissionSpawn("zafia_hitman", "stuck", me.x + 800, me.y, -1);
-             }
-             return wt.since < WaitSeconds + 20;
-           });
-  EXPECT_EQ(problem, "");
-  EXPECT_TRUE(placed);
-  EXPECT_EQ(watch.attacker, "") << "the stuck ship turned on the player";
-  EXPECT_EQ(watch.lost, 0) << "the player was hit in the cleared area";
 }

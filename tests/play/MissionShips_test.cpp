@@ -1,8 +1,8 @@
 // The ships a running mission names, in the real main loop on the shipped content: the rich man of
-// the Quiet Heist (tag "mark", a unit that flees the map when a ship it does not fight turns on
-// it) stays on the map for the mission when the ship he fights goes down (the pirate brought in
-// beside him, or the traffic that drew him first), instead of warping out and leaving the heist
-// with nothing to disable. The mission is taken at the Ninja Harbor board (BoardMission.h); the
+// the Quiet Heist (tag "mark") is a unit that does not flee when a ship turns on him, so he stays
+// on the map for the mission when the ship he fights goes down (the pirate brought in beside him,
+// or the traffic that drew him first), instead of warping out and leaving the heist with nothing
+// to disable. The mission is taken at the Ninja Harbor board (BoardMission.h); the
 // pirate is brought in by the map's mission spawner beside him, the ship he fights is downed by a
 // blow from the test, and the player's ship, which takes no part, is kept unhurt by god mode
 // against the harbour's traffic (less than play).

@@ -60,6 +60,34 @@ TEST_F(DecisionTest, AMissionAlertSendsUntaggedShipsAwayWithinFourSeconds) {
   EXPECT_EQ(tagged.getTag(), "");
 }
 
+TEST_F(DecisionTest, AShipTheClearOutCouldNotSendAwayIsTaggedStuckAndOnlyNotSentAgain) {
+  // A zafia hitman whose departure time runs out while a mission's clear-out holds is tagged
+  // "stuck": the alert sends it no more, and its faction rules go on (the player's ship counts as
+  // unit type 0, a hitman's mark).
+  MissionControl->Reading = true;
+  SceneEvent = 4;
+  shipAt(0, 0, 0, 0);
+  CShip& hitman = calmPilot(1, 41, 3000, 0);
+  CAI& a = pilot(hitman);
+  a.Job = aiLeave;
+  a.JobFrame = 0.6f;
+  think(hitman, 0.05, 2);
+  ASSERT_EQ(hitman.getTag(), "stuck");
+
+  EXPECT_EQ(a.EvalHostiles(), 0);
+  EXPECT_TRUE(hitman.checkAIHostile(0));
+  EXPECT_TRUE(Ships[0]->checkAIHostile(1));
+  A::evalTime(a) = 0;
+  bool attacked = false;
+  for (int k = 0; k < 100; ++k) {  // 5 s
+    think(hitman, 0.05);
+    EXPECT_NE(a.Job, aiWaitLeave);
+    attacked = attacked || (a.Job == aiAttack && a.JobTarget == 0);
+  }
+  EXPECT_TRUE(attacked);
+  EXPECT_EQ(hitman.getTag(), "stuck");
+}
+
 TEST_F(DecisionTest, LandingSettlesOnlyAtAStandstillInsideThePadSquare) {
   CShip& s = calmPilot(1, 0, 99, 0);
   CAI& a = pilot(s);

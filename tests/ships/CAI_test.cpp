@@ -74,16 +74,33 @@ TEST_F(PilotTest, ATruceClearsHostilityBothWays) {
   EXPECT_EQ(SceneEvent, 5);
 }
 
-TEST_F(PilotTest, APoorUnitMarkedByAnotherReturnsItAndFlees) {
-  CShip& poor = pilotShip(1, MiscPoor);
-  CShip& pirate = pilotShip(2, Pirate);
-  pirate.setAIHostile(1, true);
-  pilot(poor).EvalHostiles();
-  EXPECT_TRUE(poor.checkAIHostile(2));
-  EXPECT_EQ(pilot(poor).Job, aiLeave);
-  EXPECT_EQ(pilot(poor).JobFrame, 10);
-  EXPECT_EQ(A::leaveTime(pilot(poor)), 20);
-  EXPECT_EQ(pilot(poor).JobTarget, -1);
+TEST_F(PilotTest, TheFleeingUnitsReturnAMarkAndFleeEvenWhenAMissionTaggedThem) {
+  // A pirate marks ship 1; the poor units and the tycoons flee, whatever a running mission tagged
+  // them; other units only return the mark.
+  MissionControl->Reading = true;
+  struct Case {
+    Long unit;
+    const char* tag;
+    bool flees;
+  };
+  const Case cases[] = {
+      {MiscPoor, "", true},   {MiscPoor, "drone", true}, {2, "drone", true},  {5, "thug1", true},
+      {9, "", true},          {46, "mark", true},        {47, "", true},      {48, "mark", true},
+      {Trader, "mark", false}, {7, "mark", false},       {34, "thug1", false},
+  };
+  for (const Case& c : cases) {
+    CShip& poor = pilotShip(1, c.unit);
+    poor.setTag(c.tag);
+    CShip& pirate = pilotShip(2, Pirate);
+    pirate.setAIHostile(1, true);
+    pilot(poor).EvalHostiles();
+    EXPECT_TRUE(poor.checkAIHostile(2)) << c.unit << " '" << c.tag << "'";
+    EXPECT_EQ(pilot(poor).Job == aiLeave, c.flees) << c.unit << " '" << c.tag << "'";
+    if (!c.flees) continue;
+    EXPECT_EQ(pilot(poor).JobFrame, 10);
+    EXPECT_EQ(A::leaveTime(pilot(poor)), 20);
+    EXPECT_EQ(pilot(poor).JobTarget, -1);
+  }
 }
 
 TEST_F(PilotTest, FindTargetWeighsCandidatesByRoundingAndSkipsTheMotherShipMostly) {

@@ -318,15 +318,36 @@ TEST_F(DamageTest, TheMotherShipIgnoresThePlayerAndEscapesNothingWhenDestroyed) 
   EXPECT_EQ(MotherShip, -1);
 }
 
-TEST_F(DamageTest, NoHitsWhileATalkBoxFocusesAShip) {
-  CShip& s = target(1);
-  GameInterface->MakeTalkBox("", "", false, false);
-  GameInterface->PopFocID = 3;
-  s.Hit(skShortShot, 0, East, 0);
-  EXPECT_EQ(s.Shields, 300);
-  GameInterface->PopFocID = -1;
-  s.Hit(skShortShot, 0, East, 0);
-  EXPECT_LT(s.Shields, 300);
+TEST_F(DamageTest, OnlyAFocusedTalkBoxOrAnEvacuatedHullTurnsAHitAway) {
+  // A sniper round (300, halved) on ship 0 or 1 under each screen state; "taken" = shields fell.
+  struct Case {
+    const char* what;
+    Integer ship;
+    bool talk;         // a talk box is open
+    Integer focus;     // PopFocID
+    Long window;       // the screen up
+    Integer evac;      // autoEvac
+    bool taken;
+  };
+  const Case cases[] = {
+      {"talk box focusing a ship", 1, true, 3, msNone, 0, false},
+      {"talk box focusing a ship, player", 0, true, 3, msNone, 0, false},
+      {"talk box without a focus", 1, true, -1, msNone, 0, true},
+      {"an evacuated hull", 1, false, -1, msNone, 2, false},
+      {"the player under a mission's wait screen", 0, false, -1, msWaitForASec, 0, true},
+      {"another ship under the wait screen", 1, false, -1, msWaitForASec, 0, true},
+      {"the player under a store", 0, false, -1, msHardware, 0, true},
+  };
+  for (const Case& c : cases) {
+    GameInterface = std::make_shared<CInterface>();
+    if (c.talk) GameInterface->MakeTalkBox("", "", false, false);
+    GameInterface->PopFocID = c.focus;
+    GameInterface->Window = c.window;
+    CShip& s = target(c.ship);
+    s.autoEvac = c.evac;
+    s.Hit(skShortShot, 1 - c.ship, East, 0);
+    EXPECT_EQ(s.Shields < 300, c.taken) << c.what;
+  }
 }
 
 TEST_F(DamageTest, SplashDamageFallsOffWithDistanceAndTheSourceTakesAQuarter) {

@@ -98,22 +98,58 @@ TEST_F(LandingTest, WreckSearchWantsALowWreckMovingAlike) {
     EXPECT_EQ(prompt(), c.offered ? 3 : 0) << c.what;
     EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), c.offered ? 3 : -1) << c.what;
   }
-  // A wreck lying on a pad is offered over the pad, where "land" would be.
-  shipAt(0, 0, 0, PadTop + 100);
-  player = Ships[0].get();
-  player->Speed = 20;
-  CShip& onPad = shipAt(3, 30, 0, PadTop + 5);
-  onPad.Armor = -1;
-  EXPECT_EQ(prompt(), 3) << "a wreck on the pad";
-  EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), 3);
-  EXPECT_EQ(CShipLevelProbe::landingPad(*player), -1);
-  onPad.Exists = false;
-  EXPECT_EQ(prompt(), 2) << "the pad once the wreck is gone";
   // A live ship is no wreck.
-  Ships[3]->Exists = true;
   Ships[3]->Armor = 10;
   Ships[3]->x = 5000;
   EXPECT_EQ(CShipLevelProbe::findWreckNear(*player), -1);
+}
+
+TEST_F(LandingTest, OverAPadOnlyAWreckLyingOnItThatTheBeamHasNotPulledTakesTheLanding) {
+  // The pad spans -50..50 on both ground axes, its top at PadTop; the player hovers over it at 20.
+  struct Case {
+    const char* what;
+    Single playerX, wreckX;
+    Long expected;
+  };
+  const Case cases[] = {
+      {"a wreck lying on the pad", 0, 30, 3},
+      {"a derelict in reach beside the pad", 40, 100, 2},
+      {"no wreck", 0, 5000, 2},
+  };
+  for (const Case& c : cases) {
+    player = &shipAt(0, c.playerX, 0, PadTop + 100);
+    player->Speed = 20;
+    CShip& w = shipAt(3, c.wreckX, 0, PadTop + 5);
+    w.Armor = -1;
+    EXPECT_EQ(prompt(), c.expected) << c.what;
+    EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), c.expected == 3 ? 3 : -1) << c.what;
+    EXPECT_EQ(CShipLevelProbe::landingPad(*player), c.expected == 2 ? Pad : -1) << c.what;
+  }
+
+  // The wreck on the pad pulled in to the plunder screen and let go there: the pad is offered
+  // again with the wreck still lying on it (put back on the deck, where its contacts keep it:
+  // less than play); another wreck lying there is offered.
+  player = &shipAt(0, 0, 0, PadTop + 100);
+  CShip& w = shipAt(3, 30, 0, PadTop + 5);
+  w.Armor = -1;
+  step(*player, Ft);
+  ASSERT_EQ(GameInterface->iAction, 3);
+  holdKey(22);
+  ASSERT_EQ(GameInterface->Window, msPlunder);
+  GameInterface->Window = msNone;  // the plunder screen's done button
+  player->TractorFrame = 1001;
+  player->keyWarp = false;
+  for (int k = 0; k < 3; ++k) step(*player, Ft);
+  EXPECT_EQ(player->TractorFrame, 0);
+  w.x = 30;
+  w.e = PadTop + 5;
+  w.xM = w.yM = w.eM = 0;
+  player->Speed = 20;
+  EXPECT_EQ(prompt(), 2) << "the pulled wreck";
+  CShip& other = shipAt(4, -30, 0, PadTop + 5);
+  other.Armor = -1;
+  EXPECT_EQ(prompt(), 3) << "another wreck on the pad";
+  EXPECT_EQ(CShipLevelProbe::tractorTarget(*player), 4);
 }
 
 TEST_F(LandingTest, PromptIsKeptWhileASequenceRunsAndClearedWhileAScreenIsUp) {
@@ -170,17 +206,18 @@ TEST_F(LandingTest, LandingNeedsTheKeyUntilTwoThenOpensAndStays) {
 
 // A ship pressed into the landed player's ship and a ram's knock-back move it only once the screen
 // it landed for (or the mission's wait) has gone.
-TEST_F(LandingTest, ALandedShipKeepsItsPlaceWhileItsScreenIsUp) {
+TEST_F(LandingTest, ALandedShipIsMovedUnderItsScreenAsInFlight) {
+  // Landed, with the store or a mission's wait up or the landing done: a ship pressing into it and
+  // its knock-back move it every frame.
   struct Case {
     const char* what;
     Long window;
     Single landingFrame;
-    bool held;
   };
   const Case cases[] = {
-      {"store open", 7, 2.2f, true},
-      {"mission wait", 17, 2.2f, true},
-      {"store closed, landing done", 0, 1001, false},
+      {"store open", 7, 2.2f},
+      {"mission wait", 17, 2.2f},
+      {"store closed, landing done", 0, 1001},
   };
   loadHome(13);
   for (const Case& c : cases) {
@@ -201,7 +238,7 @@ TEST_F(LandingTest, ALandedShipKeepsItsPlaceWhileItsScreenIsUp) {
       step(me, Ft);
       moved = moved || me.x != x0 || me.y != y0 || me.e != e0;
     }
-    EXPECT_EQ(moved, !c.held);
+    EXPECT_TRUE(moved);
     EXPECT_EQ(GameInterface->Window, c.window);
   }
 }

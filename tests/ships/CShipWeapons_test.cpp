@@ -77,27 +77,36 @@ TEST_F(WeaponTest, EachPrimaryWeaponFiresAtItsPaceWhileHeldAndStopsOnRelease) {
   }
 }
 
-TEST_F(WeaponTest, AtTheEasyLevelsOnlyTheOtherShipsShotsLeaveOffTheNose) {
-  // Heading 0 flies along +z: a shot's x speed is how far off the nose it leaves. A laser's own
-  // spread is about 100 units/s; the gunners of other ships at easy add up to 0.07 of the shot's
-  // speed (2500), at very easy 0.12.
-  struct Case {
-    Long difficulty;
-    Integer ship;
-    Single widest;  // the widest x speed allowed
-    Single wider;   // some shot leaves wider than this
-  };
-  const Case cases[] = {
-      {2, 3, 110, 0}, {1, 3, 110 + 0.07f * 2500, 120}, {0, 3, 110 + 0.12f * 2500, 200}, {0, 0, 110, 0}};
-  for (const Case& c : cases) {
-    Sprites.clear();
-    Player->Difficulty = c.difficulty;
-    CShip& s = armed(c.ship, armedDesign(0), {1});
-    fire(s, 160, 160, skLaserShot);
-    Single widest = 0;
-    for (const PoolEntry& shot : liveOfKind(skLaserShot)) widest = std::max(widest, std::fabs(shot.traj.x));
-    EXPECT_LE(widest, c.widest) << c.difficulty << " ship " << c.ship;
-    EXPECT_GT(widest, c.wider) << c.difficulty << " ship " << c.ship;
+TEST_F(WeaponTest, AMountShotLeavesAtItsExactVelocityAtEveryLevelForEveryShip) {
+  // Heading 0.5, pitch 0.1: a = r - 1.57, velocity (cos a, -pitch, -sin a) x speed. A cannon's
+  // kind has no spread of its own, so its shot leaves at exactly that; a laser's kind adds at most
+  // 100 units/s on each axis. Neither the level nor whose ship fires changes it.
+  const Single r = 0.5f, pitch = 0.1f;
+  const Single a = 0 + r - 1.57f;
+  for (Long difficulty : {0L, 1L, 2L, 3L, 4L}) {
+    for (Integer ship : {Integer{0}, Integer{3}}) {
+      SCOPED_TRACE(testing::Message() << "difficulty " << difficulty << ", ship " << ship);
+      Player->Difficulty = difficulty;
+      struct Case {
+        Long weapon, kind;
+        Single speed, spread;
+      } cases[] = {{5, skMissileB, 1500, 0}, {1, skLaserShot, 2500, 100}};
+      for (const Case& c : cases) {
+        Sprites.clear();
+        CShip& s = armed(ship, armedDesign(0), {c.weapon});
+        s.r = r;
+        s.Pitch = pitch;
+        fire(s, c.spread > 0 ? 160 : 1, c.spread > 0 ? 160 : 1, c.kind);
+        const std::vector<PoolEntry> shots = liveOfKind(c.kind);
+        ASSERT_FALSE(shots.empty()) << c.weapon;
+        const D3DVECTOR exact{std::cos(a) * c.speed, -c.speed * pitch, -std::sin(a) * c.speed};
+        for (const PoolEntry& shot : shots) {
+          EXPECT_NEAR(shot.traj.x, exact.x, c.spread + 1e-3) << c.weapon;
+          EXPECT_NEAR(shot.traj.y, exact.y, c.spread + 1e-3) << c.weapon;
+          EXPECT_NEAR(shot.traj.z, exact.z, c.spread + 1e-3) << c.weapon;
+        }
+      }
+    }
   }
 }
 
