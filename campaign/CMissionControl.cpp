@@ -391,10 +391,6 @@ void CMissionControl::EndWithGame() {
   }
 }
 
-void CMissionControl::PlayerShipLost() {
-  if (Reading) MissionFail();
-}
-
 void CMissionControl::noteRunawayScript() {
   if (LoopReported) return;
   LoopReported = true;
