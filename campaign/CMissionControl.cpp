@@ -456,7 +456,3 @@ Single CMissionControl::getDirectiveFrame() const {
   const CMissionPhase* p = getRunningPhase();
   return Reading && p ? p->directiveFrame : 0.0f;
 }
-
-void CMissionControl::endDirective() {
-  if (CMissionPhase* p = getRunningPhase()) p->directiveFrame = 0;
-}
