@@ -1,7 +1,8 @@
 // Every node's map mission played to its end in the real main loop on the default content: a
 // police ship of the node, talked to twice, offers and starts it once the campaign has reached
 // the node's level; the player brings down the two troublemakers it tags and reports at the
-// landing it links (MissionPlayer.h).
+// landing it links (MissionPlayer.h). The Tutorial Yard's job is not among them: the yard is
+// closed in every era and keeps no traffic of its own, so no police ship there offers it.
 // Every case is played by a mortal pilot at "easy" in a new game's ship.
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ constexpr const char* Thugs = "thug1,thug2";
 
 // clang-format off
 const MissionCase kMapMissions[] = {
-    {.label = "TutorialYard", .file = "map-tut.pnd", .node = "tut", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "ZombieFlats", .file = "map-zomflats.pnd", .node = "zomflats", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},
