@@ -143,7 +143,7 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponWaitsForTheNextWeaponKeyAndALandingStowsIt
         }
         break;
       case Step::Again:
-        if (pass == mark + 30) inStore = now;  // the gunner's put-away done
+        if (pass == mark + 30) inStore = now;              // the gunner's put-away done
         if (pass == mark + 33) click(x0 + 250, y0 + 330);  // "done!"
         if (pass == mark + 90) {
           afterLanding = now;

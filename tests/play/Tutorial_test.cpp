@@ -207,9 +207,11 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
     if (gi.getTalkBox() && !talkBefore && MissionControl->getDirectiveFrame() > 0) {
       const bool done = (ask == Ask::Land && landedLinked) ||
                         (ask == Ask::Shop && me.getMount(0) >= 0 && me.getMount(1) >= 0) ||
-                        (ask == Ask::Shoot && drone.downAt >= 0) || (ask == Ask::Plan && World->DestNode >= 0) ||
+                        (ask == Ask::Shoot && drone.downAt >= 0) ||
+                        (ask == Ask::Plan && World->DestNode >= 0) ||
                         (ask == Ask::Warp && CurMap->MapName == "losgatos");
-      if (done) staleAtPopup += "\"" + MissionControl->getDirective() + "\" at pass " + std::to_string(pass) + "; ";
+      if (done)
+        staleAtPopup += "\"" + MissionControl->getDirective() + "\" at pass " + std::to_string(pass) + "; ";
     }
     talkBefore = gi.getTalkBox();
     if (gi.getTalkBox()) {
