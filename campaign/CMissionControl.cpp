@@ -391,10 +391,6 @@ void CMissionControl::EndWithGame() {
   }
 }
 
-void CMissionControl::PlayerShipLost() {
-  if (Reading) MissionFail();
-}
-
 void CMissionControl::noteRunawayScript() {
   if (LoopReported) return;
   LoopReported = true;
@@ -459,8 +455,4 @@ std::string CMissionControl::getDirective() const {
 Single CMissionControl::getDirectiveFrame() const {
   const CMissionPhase* p = getRunningPhase();
   return Reading && p ? p->directiveFrame : 0.0f;
-}
-
-void CMissionControl::endDirective() {
-  if (CMissionPhase* p = getRunningPhase()) p->directiveFrame = 0;
 }

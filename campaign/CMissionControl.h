@@ -81,14 +81,14 @@ class CMissionControl {
   // and nothing of it runs or shows in the next game: no phase, time limit, lock, goal marker or
   // result banner. Nothing is recorded or paid. Callers: newGame, CPlayer.Load.
   void EndWithGame();
-  // The player's ship is lost (its death throes began): a running mission ends failed. A mission
-  // its own script already ended keeps its result. Called by doGame each frame the ship is lost.
-  void PlayerShipLost();
   // One frame of the running phase, then a phase switch or the end of the mission.
   void doRead();
   // Completion: the result banner, the faction level (unless nolevup) and the record of the
   // loaded mission's file; the board is rebuilt and the headers re-read.
   void MissionComplete();
+  // Failure: the result banner, not running, the area unlocked. Callers: the script's "fail", an
+  // expired time limit without a timer tag, and the player's ship leaving a locked area. A lost
+  // ship is none of these: its mission runs on until the game ends (EndWithGame).
   void MissionFail();
 
   // The running phase's state; neutral values while no phase runs.
@@ -101,9 +101,6 @@ class CMissionControl {
   void forceGotoGoal();
   std::string getDirective() const;
   Single getDirectiveFrame() const;
-  // The directive stops showing (its timer 0; its text stays). Called by the interface when the
-  // script opens a talk box.
-  void endDirective();
 
   // Logs the runaway-script message once per loaded mission.
   void noteRunawayScript();

@@ -371,8 +371,6 @@ void doGame() {
     if (GameInterface && GameInterface->Window == msDemo) scaleTitleTime(*GameInterface);
     if (MissionControl && MissionControl->Reading) MissionControl->doRead();
     CShip& player = playerShip();
-    // A mission does not outlive the player's ship: from its death throes on it has failed.
-    if (MissionControl && MissionControl->Reading && player.getDeathThroes() > 0) MissionControl->PlayerShipLost();
     if (player.getWarp() > 0) FrameTime *= player.getSpinning();
     // 4. Every ship makes its first half step before any makes its second.
     const double saved = FrameTime;

@@ -97,16 +97,12 @@ class CInterface {
   // Screens opened by the player's ship. ToggleWarpChoose opens the status screen (True) or the
   // warp map (False), or reverses the overlay while it is up (opening or open).
   void ToggleWarpChoose(bool status);
-  // Resets the gunner's weapon-switch display; the landing and warp pass -1, -1.
+  // Chooses the gunner's secondary weapon (-1 none) and opens the choice arc with a beep. With
+  // keep, silently: the previous choice goes to WeaponSwitchBack and the arc stays as it is. The
+  // landing (a service screen opening) and the warp (the climb's end) pass -1, -1 to stow a held
+  // weapon; the ship's next secondary press with empty hands takes WeaponSwitchBack back while it
+  // is carried and loaded.
   void InitSecondarySwitch(Long weapon, Long keep);
-  // The put-away of a landing (when a service screen opens) and of a warp (as the ship warps
-  // out): a gunner holding `held` (>= 0; -1 none) puts it away (InitSecondarySwitch(-1, -1)) and
-  // the selection is kept; the gunner takes it back once the landing or the whole warp (the
-  // arrival and the warp in, chained hops included) is over. Called by the player's ship.
-  void holsterSecondary(Integer held);
-  // The weapon a purchase gives the gunner: taken into the hands when the landing ends unless
-  // the gunner held a weapon when the ship landed. Called by the weapon store.
-  void giveBoughtSecondary(Integer weapon);
   // Fill the stock of the store just opened for the node's tier (level). InitMissions clears
   // NeedMissionReinit (the node's mission list comes with mission control).
   void InitMissions();
@@ -159,7 +155,6 @@ class CInterface {
   Integer fleetSlot = -1;          // dock bay chosen on the shipyard's fleet page, -1 none
   Integer spawnChoice = 0;       // fleet member 0..3 to respawn or switch into
   Integer chosenSecondary = -1;  // secondary weapon picked in the on-screen choice list, -1 none
-  Integer landedSecondary = -1;  // weapon back in the gunner's hands once the landing or warp ends, -1 none
   Integer chosenMission = 0;     // mission 0..2 picked in mission control
   Integer pendingShipType = 0;   // shipyard purchase / fleet sale waiting for its dialog
   Long pendingPrice = 0;
@@ -565,9 +560,8 @@ class CInterface {
  public:
   // Opens the talk box with the portrait "\gfx\portraits\" + portrait + ".bmp" and text; confirm:
   // the box waits for the talk key to accept its offer; resetShip: no ship's offer is shown (the
-  // mission script's popups), and the mission's directive still on the banner, the step before
-  // this line, is ended. Returns the seconds the box stays open: Len(text) / 20 + 4. Called by the
-  // talk action, the meeting talk of ships and the mission script's popups.
+  // mission script's popups). Returns the seconds the box stays open: Len(text) / 20 + 4. Called by
+  // the talk action, the meeting talk of ships and the mission script's popups.
   Single MakeTalkBox(const std::string& portrait, const std::string& text, bool confirm, bool resetShip);
   // True while a talk box is open (its timer above 0).
   bool getTalkBox() const { return talkTimer > 0; }

@@ -143,7 +143,6 @@ void CInterface::drawConfirmLoad() {
     if (loadSlot()) {
       Window = msNone;
       chosenSecondary = -1;
-      landedSecondary = -1;  // the weapon of the lost game's landing stays with it
     }
   }
   MouseClicked = false;

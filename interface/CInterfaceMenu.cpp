@@ -58,9 +58,8 @@ void CInterface::startNewCampaign() {
 }
 
 // "tutorial": the existing record set up anew, flight on the node whose path is "tut" (node 0
-// when the world has none) with the tutorial mission. The mission starts before the level reset,
-// so the level's untagged starting traffic is refused and the ship starts alone at the centre.
-// Without the tutorial's map or the design of its ship the player stays on the menu with a notice.
+// when the world has none) with its level reset, then the tutorial mission. Without the tutorial's
+// map or the design of its ship the player stays on the menu with a notice.
 void CInterface::startTutorial() {
   if (!Player || !World || !CurMap) vbRaise(vberr::ObjectMissing);
   Player->Init();
@@ -77,15 +76,12 @@ void CInterface::startTutorial() {
   Player->MakeShipFromPlayer(0, 0, 0, 0);
   InitNewGameChars();
   World->EnterNode(node, nullptr);
+  resetLevel();
+  FadeIn();
+  Window = msNone;
   World->CurrentEra = 0;
   if (MissionControl) {
     MissionControl->LoadMission("tut.pnd", 0, "");
     MissionControl->StartMission();
-    // The script opens by closing the yard ("lock"): closed before the level's first traffic is
-    // placed, so no ship warps in beside the new pilot only to be sent away.
-    MissionControl->LockedArea = true;
   }
-  resetLevel();
-  FadeIn();
-  Window = msNone;
 }

@@ -258,8 +258,7 @@ void CShip::doLeaveMap() {
       if (before < 10 && w >= 10) {
         PlaySound(SndWarp2);
         if (player) {
-          if (crew[1] && crew[1]->Weapon >= 0 && GameInterface)
-            GameInterface->holsterSecondary(static_cast<Integer>(crew[1]->Weapon));
+          if (crew[1] && crew[1]->Weapon >= 0 && GameInterface) GameInterface->InitSecondarySwitch(-1, -1);
           if (missionLocksArea()) MissionControl->MissionFail();
         }
       }

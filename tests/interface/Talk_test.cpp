@@ -295,11 +295,10 @@ TEST_F(TalkTest, TheBoxStaysByItsLengthAndTheTalkKeySkipsMissionLines) {
   EXPECT_FLOAT_EQ(MissionControl->getCurrentWait(), 6.0f);
 }
 
-// A mission's talk box tells the next step: the directive still on the banner from the step
-// before it (the tutorial's "hold space until the warp tunnel opens" when Ned welcomes the pilot
-// at the other end) goes, and the box takes the banner's place at the top. A directive the script
-// gives after the box shows with it, the box below the banner.
-TEST_F(TalkTest, AMissionTalkBoxEndsTheDirectiveShownBeforeIt) {
+// A mission's talk box leaves the directive as it is: the directive on the banner runs its own
+// clock on, and the box opens below the banner. A directive the script gives after the box shows
+// once the box's wait is over.
+TEST_F(TalkTest, AMissionTalkBoxLeavesTheDirectiveAsItIs) {
   dir.write("\\missions\\era0\\steps.pnd",
             "#phase 0\r\ndir Hold space until the tunnel opens\r\nwait 2\r\npopup ned, Welcome!\r\n"
             "dir Land at the pad\r\nwait 30\r\n#endphase\r\n");
@@ -307,19 +306,20 @@ TEST_F(TalkTest, AMissionTalkBoxEndsTheDirectiveShownBeforeIt) {
   MissionControl->StartMission();
   FrameTime = 0.1;
   Single directiveAtPopup = -1, boxYAtPopup = -1;
+  std::string textAtPopup;
   for (int frame = 0; frame < 60 && directiveAtPopup < 0; ++frame) {
     const bool before = gi().getTalkBox();
-    const std::string directive = MissionControl->getDirective();
     MissionControl->doRead();
     if (!before && gi().getTalkBox()) {
-      ASSERT_EQ(directive, "Hold space until the tunnel opens");
+      textAtPopup = MissionControl->getDirective();
       directiveAtPopup = MissionControl->getDirectiveFrame();
       boxYAtPopup = TalkProbe::boxY(gi());
     }
   }
   ASSERT_GE(directiveAtPopup, 0) << "the popup never opened";
-  EXPECT_EQ(directiveAtPopup, 0.0f) << "the directive before the popup still shows";
-  EXPECT_FLOAT_EQ(boxYAtPopup, 15.0f);
+  EXPECT_EQ(textAtPopup, "Hold space until the tunnel opens");
+  EXPECT_NEAR(directiveAtPopup, 5.0f - 2.0f, 0.25f) << "the popup changed the directive's clock";
+  EXPECT_FLOAT_EQ(boxYAtPopup, 95.0f) << "the box does not open below the directive";
   // The box's wait over, the next directive shows.
   for (int frame = 0; frame < 80 && MissionControl->getDirective() != "Land at the pad"; ++frame)
     MissionControl->doRead();

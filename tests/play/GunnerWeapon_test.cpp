@@ -1,8 +1,8 @@
-// The gunner's weapon across the weapon store and landings, in the real main loop on the generated
-// content, headless on Mesa: the player's ship, carrying no secondary weapon, lands at the ammo
-// depot "trigger happy" of "losgatos", buys a shotty and a pack of shells and leaves with "done!":
-// the gunner holds the shotty in flight (the HUD names it, not "no weapon"). The ship takes off,
-// lands at the depot again and leaves: the shotty is still in hand.
+// The gunner's weapon across the weapon store, landings and warps, in the real main loop on the
+// generated content, headless on Mesa: no weapon reaches the gunner's hands without the player's
+// press. A weapon bought at the ammo depot "trigger happy" of "losgatos" is carried, loaded and not
+// held; the next-weapon key takes it. A landing at a store and a warp put the held weapon away
+// silently (no choice arc) and keep the choice: the next secondary press takes it back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,17 +31,17 @@ struct Held {
   Integer rounds = -1;
 };
 
-enum class Step { Land, Store, Buy, Shells, Done, Fly, TakeOff, Reland, Again, Away, End };
+enum class Step { Land, Store, Buy, Shells, Done, Fly, Press, Choose, TakeOff, Reland, Again, Back, End };
 
 }  // namespace
 
-TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALanding) {
+TEST_F(GunnerWeaponTest, ABoughtWeaponWaitsForTheNextWeaponKeyAndALandingStowsItTillTheSecondaryPress) {
   FakeGameClock clock;
   Step step = Step::Land;
-  Integer pad = -1, action = -1, nextKey = -1;
+  Integer pad = -1, action = -1, nextKey = -1, secondaryKey = -1;
   Long mark = 0;
-  bool carriedBefore = true, boughtIt = false;
-  Held afterPurchase, afterLanding;
+  bool carriedBefore = true, boughtIt = false, arcAfterLanding = true;
+  Held afterPurchase, afterStrayPress, chosen, inStore, afterLanding, afterPress;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 3000) GameRunning = false;
     if (pass == 1) {
@@ -55,6 +55,8 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALan
       for (Integer w = 0; w < CShip::SecondarySlots; ++w)
         if (s.getHasSecondary(w)) carriedBefore = true;
       Player->Cash = 100000;
+      nextKey = Player->getCharKey(7);
+      secondaryKey = Player->getCharKey(11);
       action = holdActionOver(pad);
       return;
     }
@@ -67,6 +69,11 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALan
       PointerY = y;
       MouseClicked = true;
     };
+    auto tap = [](Integer key) {
+      frmMain.window().postKeyDown(key);
+      frmMain.window().postKeyUp(key);
+    };
+    const Held now{s.getSecondaryWeapon(), s.getSecondaryAmmo(Shotty)};
     switch (step) {
       case Step::Land:
       case Step::Reland:
@@ -105,17 +112,26 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALan
         break;
       case Step::Fly:
         if (pass < mark + 60) return;  // a second on the pad and in flight
-        afterPurchase = Held{s.getSecondaryWeapon(), s.getSecondaryAmmo(Shotty)};
-        if (afterPurchase.weapon != Shotty) {
-          // The landing is tested on its own: take the shotty with the next-weapon key.
-          nextKey = Player->getCharKey(7);
-          frmMain.window().postKeyDown(nextKey);
-        }
+        afterPurchase = now;
+        // The secondary press takes back only a weapon put away: none was.
+        tap(secondaryKey);
+        mark = pass;
+        step = Step::Press;
+        break;
+      case Step::Press:
+        if (pass < mark + 30) return;
+        afterStrayPress = now;
+        tap(nextKey);  // the gunner's choice: the first weapon carried
+        mark = pass;
+        step = Step::Choose;
+        break;
+      case Step::Choose:
+        if (pass < mark + 60) return;
+        chosen = now;
         mark = pass;
         step = Step::TakeOff;
         break;
       case Step::TakeOff:
-        if (pass == mark + 5 && nextKey >= 0) frmMain.window().postKeyUp(nextKey);
         if (pass == mark + 30) {
           s.x += 3000;  // off the pad: the landing is over
           s.y += 3000;
@@ -127,12 +143,21 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALan
         }
         break;
       case Step::Again:
-        if (pass == mark + 3) click(x0 + 250, y0 + 330);  // "done!"
-        if (pass == mark + 60) {
-          afterLanding = Held{s.getSecondaryWeapon(), s.getSecondaryAmmo(Shotty)};
-          step = Step::End;
-          GameRunning = false;
+        if (pass == mark + 30) inStore = now;              // the gunner's put-away done
+        if (pass == mark + 33) click(x0 + 250, y0 + 330);  // "done!"
+        if (pass == mark + 90) {
+          afterLanding = now;
+          arcAfterLanding = gi.SecondarySwitchFrame > 0;
+          tap(secondaryKey);
+          mark = pass;
+          step = Step::Back;
         }
+        break;
+      case Step::Back:
+        if (pass < mark + 60) return;
+        afterPress = now;
+        step = Step::End;
+        GameRunning = false;
         break;
       default:
         GameRunning = false;
@@ -144,24 +169,29 @@ TEST_F(GunnerWeaponTest, ABoughtWeaponIsInTheGunnersHandsAndStaysThereAcrossALan
   ASSERT_GE(pad, 0) << "the default map has no ammo depot beside a landing pad";
   ASSERT_FALSE(carriedBefore) << "the new record's ship already carries a secondary weapon";
   ASSERT_TRUE(boughtIt);
-  EXPECT_EQ(afterPurchase.weapon, Shotty) << "flight shows \"no weapon\" after the purchase";
+  EXPECT_EQ(afterPurchase.weapon, -1) << "the purchase put the weapon in the gunner's hands";
   EXPECT_EQ(afterPurchase.rounds, 10);
+  EXPECT_EQ(afterStrayPress.weapon, -1) << "the secondary press took a weapon never put away";
+  EXPECT_EQ(chosen.weapon, Shotty) << "the next-weapon key did not take the shotty";
   ASSERT_TRUE(step == Step::End);
-  EXPECT_EQ(afterLanding.weapon, Shotty) << "the landing left the gunner with no weapon";
-  EXPECT_EQ(afterLanding.rounds, 10);
+  EXPECT_EQ(inStore.weapon, -1) << "the store opened with the weapon in the gunner's hands";
+  EXPECT_EQ(afterLanding.weapon, -1) << "the landing gave the weapon back without a press";
+  EXPECT_FALSE(arcAfterLanding) << "the weapon was put away with the choice arc";
+  EXPECT_EQ(afterPress.weapon, Shotty) << "the secondary press did not take the weapon back";
+  EXPECT_EQ(afterPress.rounds, 10);
 }
 
 // A warp with the shotty in the gunner's hands: the ship, at "losgatos" with the route set to
 // "zomflats", carries a shotty with 10 shells (given to the record and the ship, not bought), the
 // next-weapon key takes it, and the action key held climbs into the warp. The gunner puts the
-// weapon away as the ship warps out; once the ship has warped in over "zomflats" it is back in
-// hand, and it stays there.
-TEST_F(GunnerWeaponTest, TheWeaponHeldBeforeAWarpIsHeldAfterIt) {
+// weapon away silently as the climb ends; after the warp in over "zomflats" the hands stay empty
+// until the secondary press, which takes the shotty back.
+TEST_F(GunnerWeaponTest, AWarpStowsTheHeldWeaponTillTheNextSecondaryPress) {
   FakeGameClock clock;
-  Integer actionKey = -1, nextKey = -1, toNode = -1;
+  Integer actionKey = -1, nextKey = -1, secondaryKey = -1, toNode = -1;
   Long tookAt = -1, arrivedAt = -1;
   Long heldBefore = -9, heldInWarp = -9, heldAfter = -9, heldLater = -9;
-  std::string mapAfter;
+  bool arcInWarp = true;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 3000) GameRunning = false;
     if (pass == 1) {
@@ -184,6 +214,7 @@ TEST_F(GunnerWeaponTest, TheWeaponHeldBeforeAWarpIsHeldAfterIt) {
       Player->setAmmoFromShip(0);
       nextKey = Player->getCharKey(7);
       actionKey = Player->getCharKey(8);
+      secondaryKey = Player->getCharKey(11);
       frmMain.window().postKeyDown(nextKey);
       return;
     }
@@ -201,12 +232,16 @@ TEST_F(GunnerWeaponTest, TheWeaponHeldBeforeAWarpIsHeldAfterIt) {
       return;
     }
     if (s.getRealWarp() > 11 && s.keyWarp) frmMain.window().postKeyUp(actionKey);  // on by itself past 10
-    if (s.getRealWarp() > 13 && s.getRealWarp() < 14) heldInWarp = s.getSecondaryWeapon();
-    if (arrivedAt < 0 && CurMap->MapName == "zomflats" && s.getRealWarp() == 0) {
-      arrivedAt = pass;
-      mapAfter = CurMap->MapName;
+    if (s.getRealWarp() > 13 && s.getRealWarp() < 14) {
+      heldInWarp = s.getSecondaryWeapon();
+      arcInWarp = GameInterface->SecondarySwitchFrame > 0;
     }
-    if (arrivedAt > 0 && pass == arrivedAt + 60) heldAfter = s.getSecondaryWeapon();
+    if (arrivedAt < 0 && CurMap->MapName == "zomflats" && s.getRealWarp() == 0) arrivedAt = pass;
+    if (arrivedAt > 0 && pass == arrivedAt + 60) {
+      heldAfter = s.getSecondaryWeapon();
+      frmMain.window().postKeyDown(secondaryKey);
+      frmMain.window().postKeyUp(secondaryKey);
+    }
     if (arrivedAt > 0 && pass == arrivedAt + 240) {
       heldLater = s.getSecondaryWeapon();
       GameRunning = false;
@@ -217,8 +252,9 @@ TEST_F(GunnerWeaponTest, TheWeaponHeldBeforeAWarpIsHeldAfterIt) {
   ASSERT_GT(tookAt, 0) << "the next-weapon key never put the shotty in the gunner's hands";
   EXPECT_EQ(heldBefore, Shotty);
   EXPECT_EQ(heldInWarp, -1) << "the gunner keeps the weapon out through the warp";
+  EXPECT_FALSE(arcInWarp) << "the weapon was put away with the choice arc";
   ASSERT_GT(arrivedAt, 0) << "the warp never reached zomflats";
-  EXPECT_EQ(heldAfter, Shotty) << "after the warp flight shows \"no weapon\"";
-  EXPECT_EQ(heldLater, Shotty);
+  EXPECT_EQ(heldAfter, -1) << "the warp gave the weapon back without a press";
+  EXPECT_EQ(heldLater, Shotty) << "the secondary press did not take the weapon back";
   EXPECT_EQ(Ships[0]->getSecondaryAmmo(Shotty), 10);
 }

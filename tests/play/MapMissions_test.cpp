@@ -17,7 +17,6 @@ constexpr const char* Thugs = "thug1,thug2";
 
 // clang-format off
 const MissionCase kMapMissions[] = {
-    {.label = "TutorialYard", .file = "map-tut.pnd", .node = "tut", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "LosGatos", .file = "map-losgatos.pnd", .node = "losgatos", .kit = Armed, .down = Thugs, .pay = 1000},
     {.label = "ZombieFlats", .file = "map-zomflats.pnd", .node = "zomflats", .start = "losgatos", .done = Era1, .kit = Armed, .down = Thugs,
      .pay = 1000},

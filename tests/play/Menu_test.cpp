@@ -1,6 +1,7 @@
 // From the title scene to flight and back through the menus, in the real main loop on the
 // generated content, headless on Mesa, at a fixed 17 ms frame time: a mouse press ends the title
-// scene in the main menu, "tutorial" starts flight on the "tut" node with the player's ship, Escape
+// scene in the main menu, "tutorial" starts flight on the "tut" node with the player's ship and
+// its mission (the yard open until the script's own first orders close it, a second later), Escape
 // opens "Quit to Main Menu?" (the world stops) and "ok" returns to the main menu. The title and
 // the menu take mouse presses as the window system delivers them: a quick tap whose press and
 // release both arrive before one frame, or a press held for a while.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "audio/modDirectShow.h"
+#include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
 #include "engine/GameGlobals.h"
@@ -44,6 +46,7 @@ TEST_F(MenuGameTest, TitleToMenuToTutorialFlightAndBackThroughTheQuitDialog) {
   bool worldMovedInFlight = false, titleTrackPlaying = false, titleTrackReleased = false;
   std::string flightMap, flightNode;
   Double mapClock = 0;  // the map's clock when flight began
+  bool missionAtStart = false, lockedAtStart = true, lockedLater = false;
   Long finalWindow = -1;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (!scriptInPlay(pass, 1500)) return;
@@ -80,7 +83,10 @@ TEST_F(MenuGameTest, TitleToMenuToTutorialFlightAndBackThroughTheQuitDialog) {
             flightMap = CurMap ? CurMap->MapName : "";
             flightNode = World ? World->getCurrentPath() : "";
             mapClock = CurMap ? CurMap->Frame : 0;
+            missionAtStart = MissionControl->Reading && MissionControl->getLoadedName() == "tut.pnd";
+            lockedAtStart = MissionControl->LockedArea;
           }
+          if (MissionControl->LockedArea) lockedLater = true;
           ++flightFrames;
         }
         if (flightFrames >= 90) {  // past the fade from black
@@ -119,6 +125,9 @@ TEST_F(MenuGameTest, TitleToMenuToTutorialFlightAndBackThroughTheQuitDialog) {
   EXPECT_EQ(flightMap, "tut");
   EXPECT_EQ(flightNode, "tut");
   EXPECT_GE(flightFrames, 90);
+  EXPECT_TRUE(missionAtStart) << "the tutorial's mission did not start with flight";
+  EXPECT_FALSE(lockedAtStart) << "the yard was locked before the script's first orders";
+  EXPECT_TRUE(lockedLater) << "the script's \"lock\" never closed the yard";
   EXPECT_TRUE(worldMovedInFlight);
   EXPECT_TRUE(pausedInDialog);
   EXPECT_EQ(finalWindow, msMainMenu);

@@ -5,7 +5,8 @@
 // Escape and "ok" quit to the main menu, where "new game" runs the wizard into flight. The main
 // menu's level has its traffic, and in the next game nothing of the mission is left: no result
 // banner, time limit, lock, raider, talk box, pay or completion, and mission control does not run.
-// A smashed ship fails the mission.
+// A smashed ship does not fail the mission: it runs on, unseen under the death camera, till the
+// game ends.
 // With helpers (less than play): the ship is put over the mission-control pad and its armour and
 // fuel are topped up every frame of the stand (the case that quits under the result banner wins
 // the stand so), the smash is a blow of the test, and the menus, the board and the prompts are
@@ -49,12 +50,11 @@ struct Seen {
   bool started = false;           // the mission ran, with its directive
   bool raidersSpawned = false;    // the mission's ships were in the level
   bool ended = false;             // the next game reached flight
-  // The lost game (smashed case): the result banner under the death camera.
-  bool readingAfterSmash = true;  // mission control still ran 0.5 s after the smash
-  Single bannerAtSmash = 0;       // the banner's clock 0.5 s after the smash (14 .. 10: failed)
-  Single bannerLeftInDeath = -1;  // the banner's clock when the death prompt's click came
-  bool completedInLostGame = true;
-  Long paidInLostGame = -1;
+  // The lost game (smashed case), under the death camera.
+  bool readingAfterSmash = false;  // mission control still ran 0.5 s after the smash
+  Single bannerAtSmash = -1;       // the result banner's clock 0.5 s after the smash
+  bool failedInDeath = true;       // a failure's banner clock (above 10) was seen while it went down
+  bool bannerRanInDeath = true;    // the banner's clock ran down, as it does only while drawn
   // The main menu's running level, as the lost game ended: its ships besides the player's.
   Integer menuShips = -1;
   // The next game, over 3 s of flight.
@@ -91,8 +91,9 @@ Seen MissionEndTest::run(Ending ending) {
   Seen seen;
   Step step = Step::Start;
   Long at = 0, seenAt = -1, smashPass = -1, flightFrames = 0;
+  Single lastBanner = 0;
   Long page = -1;
-  Long actionKey = -1, cashBefore = 0;
+  Long actionKey = -1;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 9000) GameRunning = false;
     if (pass == 1) {
@@ -141,7 +142,6 @@ Seen MissionEndTest::run(Ending ending) {
         break;
       case Step::Accept:
         if (gi.Window != msConfirmMission) return;
-        cashBefore = Player->Cash;
         click(cx + 60, cy + 25);  // "ok"
         at = pass;
         clock.step = 40;
@@ -172,23 +172,27 @@ Seen MissionEndTest::run(Ending ending) {
         // Smashed: the ship's own damage routine, far beyond its armour.
         Ships[0]->Hit(skSplashDamage, -1, D3DVECTOR{0, 1, 0}, 1.0e6f);
         smashPass = pass;
+        lastBanner = MissionControl->MissionCompleteFrame;
+        seen.failedInDeath = seen.bannerRanInDeath = false;
         step = Step::Dying;
         break;
-      case Step::Dying:
+      case Step::Dying: {
+        const Single banner = MissionControl->MissionCompleteFrame;
+        if (banner > 10) seen.failedInDeath = true;
+        if (banner > 0 && banner < lastBanner) seen.bannerRanInDeath = true;
+        lastBanner = banner;
         if (pass == smashPass + 12) {
           seen.readingAfterSmash = MissionControl->Reading;
-          seen.bannerAtSmash = MissionControl->MissionCompleteFrame;
+          seen.bannerAtSmash = banner;
         }
         // The death prompt shows 3 s after the wreck blows up; click well after the mission's
-        // 15-second clock would have run out.
+        // 15-second clock has run out.
         if (pass < smashPass + 1000 || Ships[0]->Exists) return;
-        seen.bannerLeftInDeath = MissionControl->MissionCompleteFrame;
-        seen.completedInLostGame = Player->checkMissionComplete("holdout.pnd");
-        seen.paidInLostGame = Player->Cash - cashBefore;
         clock.step = 1;
         MouseHeld = true;
         step = Step::Menu;
         break;
+      }
       case Step::Quit:
         if (gi.Window != msConfirmQuit) return;
         click(cx + 60, cy + 25);  // "ok"
@@ -311,18 +315,16 @@ const EndCase QuitCases[] = {
 
 }  // namespace
 
-// Smashed 2 s into the stand: the mission fails at once ("mission failed!" runs its course under
-// the death camera; the clock that would have passed it never pays or records it), and the slot
-// loaded from the main menu holds nothing of it.
-TEST_F(MissionEndTest, ASmashedShipFailsItsMissionAndALoadedSlotHasNoneOfIt) {
+// Smashed 2 s into the stand: the mission is not failed; it runs on under the death camera, where
+// no result banner is drawn (its clock stands), and ends with the game: the slot loaded from the
+// main menu holds nothing of it.
+TEST_F(MissionEndTest, ASmashedShipsMissionRunsOnUnseenAndALoadedSlotHasNoneOfIt) {
   const Seen s = run(Ending::SmashedThenLoad);
   ASSERT_TRUE(s.started);
-  EXPECT_FALSE(s.readingAfterSmash);
-  EXPECT_GT(s.bannerAtSmash, 10.0f) << "the result is not a failure";
-  EXPECT_LT(s.bannerAtSmash, 14.0f) << "the failure banner does not run under the death camera";
-  EXPECT_EQ(s.bannerLeftInDeath, 0.0f);
-  EXPECT_FALSE(s.completedInLostGame);
-  EXPECT_EQ(s.paidInLostGame, 0);
+  EXPECT_TRUE(s.readingAfterSmash) << "the smash ended the mission";
+  EXPECT_EQ(s.bannerAtSmash, 0.0f) << "the smash gave the mission a result";
+  EXPECT_FALSE(s.failedInDeath) << "the mission failed under the death camera";
+  EXPECT_FALSE(s.bannerRanInDeath) << "a result banner ran under the death camera";
   expectNothingReached(s);
 }
 

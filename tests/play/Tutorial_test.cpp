@@ -14,7 +14,8 @@
 // to be on the right lying right of the ship's heading, the ship still on its pad when the wait after
 // the landing ends, the drone in the open within reach and downed by the pilot's fire (more than
 // half of its damage from the pilot's shots) within a few minutes, before the lesson's clock sends
-// another one.
+// another one, and no lesson's directive left on the banner when Ned's next line opens after the
+// lesson is done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,9 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   long holdOnPad = 0;
   DroneWatch drone;
   KillLedger kills([](const CShip& s) { return s.getTag() == "drone"; });
+  // Ned's lines that opened under the directive of a lesson already done.
+  std::string staleAtPopup;
+  bool talkBefore = false;
   D3DVECTOR titleClick{-1, -1, 0};
   frmMain.afterFrameForTests = [&](Long pass) {
     if (!scriptInPlay(pass, 30000)) return;
@@ -204,6 +208,16 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
         acted = true;  // flies from this frame on
       }
     }
+    if (gi.getTalkBox() && !talkBefore && MissionControl->getDirectiveFrame() > 0) {
+      const bool done = (ask == Ask::Land && landedLinked) ||
+                        (ask == Ask::Shop && me.getMount(0) >= 0 && me.getMount(1) >= 0) ||
+                        (ask == Ask::Shoot && drone.downAt >= 0) ||
+                        (ask == Ask::Plan && World->DestNode >= 0) ||
+                        (ask == Ask::Warp && CurMap->MapName == "losgatos");
+      if (done)
+        staleAtPopup += "\"" + MissionControl->getDirective() + "\" at pass " + std::to_string(pass) + "; ";
+    }
+    talkBefore = gi.getTalkBox();
     if (gi.getTalkBox()) {
       // "press talk to skip": a talk line is skipped a quarter of a second after it opens, the
       // opening ones once they have been read for 12 s.
@@ -341,6 +355,7 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
   EXPECT_TRUE(routed) << "no route to Los Gatos was planned on the world map";
   EXPECT_GT(firstHyperspace, 0);
   EXPECT_TRUE(arrivedLosGatos);
+  EXPECT_EQ(staleAtPopup, "") << "Ned spoke under the directive of a lesson done";
   ASSERT_TRUE(stage == Stage::Done) << pilot.describe();
   EXPECT_GT(resultClock, 3.5f);  // the "mission complete!" banner, not the failure's 14
   EXPECT_TRUE(Player->checkMissionComplete("tut.pnd"));
