@@ -1,6 +1,6 @@
 // The default missions in content/: every script line of every mission compiles, the headers
 // read without a complaint, the unlock list opens eras that hold missions, every node that can
-// be played has its map mission, and together the missions use every command, header key,
+// be played and has police to offer one has its map mission, and together the missions use every command, header key,
 // landing word and placeholder of the script language.
 #include <gtest/gtest.h>
 
@@ -188,6 +188,7 @@ TEST_F(MissionContentTest, EveryPlayableNodeHasItsMapMission) {
   for (Integer n = 0; n <= World->getTotalNodes(); ++n) {
     const std::string path = World->getNodePath(n);
     if (path.empty() || path == "demoscene") continue;  // the title scene is never flown
+    if (World->getNodeWorldType(n) == 10) continue;     // no traffic, so no police to offer a job
     const std::string file = kMissions + "/map/map-" + path + ".pnd";
     EXPECT_TRUE(fs::exists(file)) << path;
   }
