@@ -204,12 +204,10 @@ void CInterface::Render() {
     else drawSecondaryHud();
     drawStatusHud();
     if (!MotherNodePath.empty() || MotherShip > -1) drawMotherShipHud();
-    drawMissionLayers(window);
+    drawMissionLayers();
 
     if (window > msNone) {
       renderFlightScreen(window);
-      // A mission's talk box stands over a screen that covers flight, so its lines are read there.
-      if (window != msWaitForASec && talkTimer > 0) RenderTalkBox();
       drawCursor();
       return;
     }
@@ -301,8 +299,8 @@ void CInterface::drawBountyMessage() {
           255);
 }
 
-void CInterface::drawMissionLayers(Long window) {
-  if (window > msNone && window != msWaitForASec) return;
+// Mission banners and the talk box over flight, under any screen that opens over it.
+void CInterface::drawMissionLayers() {
   if (MissionControl && MissionControl->Reading) drawDirective(-1.0f);
   if (MissionControl && MissionControl->MissionCompleteFrame > 0) drawMissionResult();
   if (talkTimer > 0) RenderTalkBox();

@@ -196,11 +196,9 @@ class CInterface {
   void drawDeathPrompt();
   void runShipChangeFade();
   void drawBountyMessage();
-  // The directive, the result banner and the talk box over flight. Under a screen that covers
-  // flight (`window` above 0, the wait after a linked landing excepted) none is drawn here: the
-  // directive waits and the result banner keeps its clock for the return to flight, and Render
-  // draws the talk box over that screen instead.
-  void drawMissionLayers(Long window = 0);
+  // The directive with its time box, the result banner (its clock runs while drawn) and the talk
+  // box, in every in-flight pass that draws the HUD; a store or dialog is drawn over them.
+  void drawMissionLayers();
   void runOverlay();
   bool runScreenFade();                 // True when the fade ends the pass (still darker than half)
   // Menu pages, wizard, title, intro, credits, quit and notice screens: drawn instead of flight.

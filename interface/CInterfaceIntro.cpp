@@ -117,16 +117,10 @@ void CInterface::RenderIntro() {
   const Single W = static_cast<Single>(ScreenWidth), H = static_cast<Single>(ScreenHeight);
   const Integer s = static_cast<Integer>(Fix(Int(t) / SlideUnits));
   const auto picture = textureOf(TexHomeMap);
-  // On a short screen (480) the 357-pixel picture would start above the top edge and reach into
-  // the text: it starts at the top and shrinks to end 16 pixels above the text line. On a narrow
-  // one (640) the text block narrows to leave 40 pixels each side.
-  const Single picTop = std::max(0.0f, H / 3 - 180);
-  const Single picScale = std::min(1.0f, (H * 0.7f - 16 - picTop) / 357);
   if (!picture) addMessage("empy lol", false);
-  else
-    drawImage(picture, RECT{0, 0, 256, 255}, 1.5f * picScale, 1.4f * picScale, W / 2 - 192 * picScale, picTop,
-              D3DColorARGB(255, 255, 255, 255));
-  // 6. Text.
+  else drawImage(picture, RECT{0, 0, 256, 255}, 1.5f, 1.4f, W / 2 - 192, H / 3 - 180, D3DColorARGB(255, 255, 255, 255));
+  // 6. Text. On a narrow screen (640) the 600-pixel block, whose spaces draw wider than they
+  // measure, would run past the edges: it narrows to leave 40 pixels each side.
   if (s >= 0 && s < IntroSlides && GameText) {
     GameText->setColor(255, 255, 255);
     GameText->setSize(0.8f);

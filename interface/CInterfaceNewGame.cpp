@@ -1,7 +1,6 @@
 // CInterface new-game wizard: the eight pages (difficulty, ship, driver, driver name, gunner,
 // gunner name, save slot, all set) drawn by drawNewGame, the character lists and portraits they
 // offer, the wizard texts, and the difficulty names.
-#include <algorithm>
 #include <string>
 
 #include "audio/CMusic.h"
@@ -94,8 +93,7 @@ void CInterface::ReadNewGameText() {
 // ---- the wizard ----
 
 void CInterface::drawNewGameFrame(Integer page, Single cx, Single top) {
-  // The frame reaches 20 pixels above top, so that the title centred on top lies on it.
-  drawPanel(page == ngSaveSlot ? cx - 190 : cx, top - 20, cx + 300, top + 400);
+  drawPanel(page == ngSaveSlot ? cx - 190 : cx, top, cx + 300, top + 400);
   say(cx + 150, top, "start a new game", 1, 0.7f, 255, 255, 255);
   const char* title = "";
   switch (page) {
@@ -143,7 +141,7 @@ void CInterface::drawNewGameShipPage(Single cx, Single top) {
   // 1. Description and statistics; the statistics panel moves the page's anchor up by 45.
   if (newGameShipOffered(selItem)) {
     drawNewGamePageText(selItem, cx, top);
-    Single statsX = std::max(cx - 320, 5.0f);  // on a 640 screen its rim stays on the screen
+    Single statsX = cx - 320;
     drawShipStats(statsX, top, WizardShips[selItem]);
   }
   // 2..3. The three ship tiles with their icons.

@@ -21,7 +21,6 @@ namespace {
 constexpr Single StripEnd = 1170;  // sScroll stays below StripEnd - ScreenWidth
 constexpr Single StripStart = -20;
 constexpr Single StripBottom = 525;  // lowest pixel row of the strip at full height
-constexpr Single CashLeft = 165;     // screen x where the cash line starts
 
 // One sprite draw of src of a cache texture, scaled, with its top-left corner at (x, y); nothing
 // for a handle without a texture.
@@ -44,29 +43,6 @@ void text(Single x, Single y, const std::string& s, Long justify, Single size, I
   GameText->drawText(x, y, s, justify, false, false);
 }
 
-// The width a text draws at `size`, its colour codes ("[" and the two characters after it) left out.
-Single drawnWidth(const std::string& s, Single size) {
-  std::string shown;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '[') {
-      i += 2;
-      continue;
-    }
-    shown += s[i];
-  }
-  return CText::getTextWidth(shown) * size;
-}
-
-// A text of the sliding strip, drawn only while it lies wholly between the screen's left and right
-// edges: one that the strip holds half past an edge is left out rather than shown cut.
-void stripText(Single x, Single y, const std::string& s, Long justify, Single size, Integer r, Integer g,
-               Integer b) {
-  const Single w = drawnWidth(s, size);
-  const Single left = s.size() < 2 ? x : justify == 1 ? x - w / 2 : justify == 2 ? x - w : x;
-  if (left < 0 || left + w > static_cast<Single>(ScreenWidth)) return;
-  text(x, y, s, justify, size, r, g, b);
-}
-
 // PartId of the icon of a mount's weapon (MountType 0..11), -1 none.
 Integer mountIconPart(Long mountType) {
   static constexpr std::array<Integer, 12> part = {3, 0, 2, 1, 4, 10, 11, 12, 18, 29, 30, 31};
@@ -85,21 +61,19 @@ void CInterface::drawStatusScreen() {
   CPlayer& p = *Player;
   const Single W = static_cast<Single>(ScreenWidth), H = static_cast<Single>(ScreenHeight);
   const Single sx = static_cast<Single>(sScroll);  // strip x -> screen x
-  // The strip reaches 525 pixels down (its panels' rims); on a shorter screen (480) every y
-  // position is pulled up in proportion so that it ends 5 pixels above the bottom edge. Sizes of
-  // texts and icons stay.
+  // The strip reaches 525 pixels down (its panels' rims); on a shorter screen (480), where its
+  // lowest rows and statistics would lie below the bottom edge, every y position of the strip is
+  // pulled up in proportion so that it ends 5 pixels above that edge. Sizes of texts and icons stay.
   const Single ky = std::min(1.0f, (H - 5) / StripBottom);
   const auto sy = [ky](Single y) { return y * ky; };
 
-  // 1-2. Title and cash. The HUD's radar (up to x 155) and destination box (from W - 205) stay
-  // on screen under the overlay; the cash starts right of the radar, so even ten digits end
-  // before the title on a 640-pixel screen.
-  text(W / 2, sy(20), "status", 1, 1.0f, 255, 255, 0);
-  text(CashLeft, sy(20), "$" + CStr(p.Cash), 0, 0.6f, 255, 255, 0);
+  // 1-2. Title and cash, fixed to the screen.
+  text(W / 2, 20, "status", 1, 1.0f, 255, 255, 0);
+  text(W - 20, 20, "$" + CStr(p.Cash), 2, 0.6f, 255, 255, 0);
 
   // 3. Weapons.
   drawPanelEx(890 - sx, sy(70), 1140 - sx, sy(520), 100, 100, 100);
-  stripText(1015 - sx, sy(70), "weapons", 1, 0.8f, 255, 255, 255);
+  text(1015 - sx, sy(70), "weapons", 1, 0.8f, 255, 255, 255);
   Integer n = 0;
   for (Integer i = 0; i <= 7; ++i) {
     if (!ship.getHasSecondary(i)) continue;
@@ -110,20 +84,18 @@ void CInterface::drawStatusScreen() {
     statusSprite(TexIconsW, 128, 192, 129, 193, ammo * 1.4f, 5, 940 - sx, y + 18, D3DColorARGB(255, 255, 255, 0));
     statusSprite(TexWeapons, (i % 4) * 64, (i / 4) * 64, (i % 4) * 64 + 64, (i / 4) * 64 + 64, 1, 1, 890 - sx, y,
                  D3DColorARGB(255, 255, 255, 255));
-    stripText(1084 - sx, y + 18, CStr(ammo), 0, 0.7f, 255, 255, 0);
+    text(1084 - sx, y + 18, CStr(ammo), 0, 0.7f, 255, 255, 0);
   }
 
   // 4. Resources: a click on a row jettisons that good.
   drawPanelEx(0 - sx, sy(70), 250 - sx, sy(520), 100, 100, 100);
-  stripText(125 - sx, sy(70), "resources", 1, 0.8f, 255, 255, 255);
+  text(125 - sx, sy(70), "resources", 1, 0.8f, 255, 255, 255);
   n = 0;
   for (Integer k = 0; k <= 7; ++k) {
     const Integer count = p.getResource(k);
     if (count <= 0) continue;
     ++n;
     const Single y = sy(50.0f + 50 * n);
-    // A row half past a screen edge is left out, as the strip's texts are.
-    if (0 - sx < 0 || 250 - sx > W) continue;
     if (drawCargoList(0 - sx, y, k, count, 0)) {
       p.setResource(k, 0);
       cargoToShip();
@@ -137,7 +109,7 @@ void CInterface::drawStatusScreen() {
 
   // 5. Mounts.
   drawPanelEx(280 - sx, sy(70), 856 - sx, sy(160), 100, 100, 100);
-  stripText(568 - sx, sy(70), "mounts", 1, 0.8f, 255, 255, 255);
+  text(568 - sx, sy(70), "mounts", 1, 0.8f, 255, 255, 255);
   n = 0;
   const Integer lastMount = ship.getTotalMounts();
   for (Integer m = 0; m <= lastMount; ++m) {
@@ -150,7 +122,7 @@ void CInterface::drawStatusScreen() {
 
   // 6. Upgrades, in their fixed order.
   drawPanelEx(280 - sx, sy(180), 856 - sx, sy(360), 100, 100, 100);
-  stripText(568 - sx, sy(180), "upgrades", 1, 0.8f, 255, 255, 255);
+  text(568 - sx, sy(180), "upgrades", 1, 0.8f, 255, 255, 255);
   std::array<Integer, 32> upgrades;
   upgrades.fill(-1);
   size_t count = 0;
@@ -168,25 +140,25 @@ void CInterface::drawStatusScreen() {
 
   // 7. Statistics.
   const Long t = GameTime;
-  stripText(280 - sx, sy(400), "income per kill: [G]$" + CStr(World->KillValue) + "[g]", 0, 0.6f, 255, 255,
+  text(280 - sx, sy(400), "income per kill: [G]$" + CStr(World->KillValue) + "[g]", 0, 0.6f, 255, 255,
             255);
-  stripText(280 - sx, sy(424), "universe influence: [Y]" + CStr(Int(World->PercentOwned)) + "%[y]", 0, 0.6f,
+  text(280 - sx, sy(424), "universe influence: [Y]" + CStr(Int(World->PercentOwned)) + "%[y]", 0, 0.6f,
             255, 255, 255);
-  stripText(280 - sx, sy(448), "missions completed: [Y]" + CStr(World->MissionsCompleted) + "[y]", 0, 0.6f,
+  text(280 - sx, sy(448), "missions completed: [Y]" + CStr(World->MissionsCompleted) + "[y]", 0, 0.6f,
             255, 255, 255);
-  stripText(280 - sx, sy(472), "play time: [P]" + playTimeText(t) + "[p]", 0, 0.6f, 255, 255, 255);
-  stripText(280 - sx, sy(496), "[Y]difficulty:[y] " + getDifficultyName(static_cast<Integer>(p.Difficulty)),
+  text(280 - sx, sy(472), "play time: [P]" + playTimeText(t) + "[p]", 0, 0.6f, 255, 255, 255);
+  text(280 - sx, sy(496), "[Y]difficulty:[y] " + getDifficultyName(static_cast<Integer>(p.Difficulty)),
             0, 0.6f, 255, 255, 255);
 
   // 8. Open bounties.
-  stripText(560 - sx, sy(400), "open bounties:", 0, 0.6f, 255, 255, 0);
+  text(560 - sx, sy(400), "open bounties:", 0, 0.6f, 255, 255, 0);
   n = 0;
   for (Integer b = 0; b < BountySlots; ++b) {
     if (p.getBountyHunted(b) != 1) continue;
     ++n;
     const Single y = sy(400.0f + 24 * n);
-    stripText(560 - sx, y, getBountyName(b), 0, 0.6f, 255, 255, 255);
-    stripText(760 - sx, y, "$" + CStr(getBountyVal(b)), 2, 0.6f, 0, 255, 0);
+    text(560 - sx, y, getBountyName(b), 0, 0.6f, 255, 255, 255);
+    text(760 - sx, y, "$" + CStr(getBountyVal(b)), 2, 0.6f, 0, 255, 0);
     if (PointerX > 560 - sx && PointerX < 760 - sx && PointerY > y - 10 && PointerY < y + 10) {
       Single left = PointerX - 200;
       if (left + 300 > W) left = PointerX - 300;
@@ -201,7 +173,7 @@ void CInterface::drawStatusScreen() {
       GameText->drawBlock(left + 15, top + 35, 0);
     }
   }
-  if (n == 0) stripText(560 - sx, sy(424), "no open bounties!", 0, 0.6f, 100, 100, 100);
+  if (n == 0) text(560 - sx, sy(424), "no open bounties!", 0, 0.6f, 100, 100, 100);
 
   // 9. Upgrade descriptions under the pointer.
   for (Integer i = 0; i < 32; ++i) {

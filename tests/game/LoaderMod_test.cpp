@@ -220,8 +220,8 @@ TEST_F(LoaderTest, LoadingScreenTextIsCentredAndGreyedByPosition) {
   // "loading stuff..." in white at size 0.6, centred on x = 320.
   const D3DCall& l = glyphs[1];
   EXPECT_EQ(l.color, D3DColorARGB(255, 255, 255, 255));
-  // measured 176 x 0.6 = 105.6 (its space as drawn, 6): starts at 320 - (106 div 2)
-  EXPECT_FLOAT_EQ(l.matrix.m[3][0], 320 - 53);
+  // measured 172 x 0.6 = 103.2 (its space measuring 2): starts at 320 - (103 div 2)
+  EXPECT_FLOAT_EQ(l.matrix.m[3][0], 320 - 51);
 }
 
 namespace {

@@ -841,33 +841,35 @@ TEST_F(ComboTest, RatingWordsAndBonusesFollowTheScore) {
   }
 }
 
-// The combo panel slides in under the destination panel's corner, never beneath it: its backdrop
-// (swelling on a hit or at rest) and its lines start below the destination panel and its rim.
-TEST_F(ComboTest, ThePanelLiesBelowTheDestinationPanel) {
-  probe().drawDestinationHud();
-  Single panelBottom = 0;
-  for (const Draw& d : draws())  // the panel's slices, rim included
-    if (d.kind == Draw::Sprite && d.texture == tex(TexRounded))
-      panelBottom = std::max(panelBottom, d.top + (d.src.bottom - d.src.top) * d.scaleY);
-  ASSERT_GE(panelBottom, 85);
-  feed(3, 0);
-  FrameTime = 0.01;
-  while (probe().comboSlide() < 150) probe().RenderCombo();
-  for (const double ft : {0.01, 0.5}) {  // the timer above 0.9 (the swell), then below
-    FrameTime = ft;
-    clear();
-    probe().RenderCombo();
-    ASSERT_TRUE(hasText("combo!"));
-    int shown = 0;
-    for (const Draw& d : draws()) {
-      if (d.kind == Draw::Quad) continue;
-      ++shown;
-      EXPECT_GE(d.top, panelBottom) << (d.kind == Draw::Text ? "\"" + d.text + "\"" : "the backdrop")
-                                    << " reaches under the destination panel (timer " << probe().comboTimer()
-                                    << ")";
+// The panel slid fully in (X = W - 150): "combo!" centred on row 88, the timer bar at (X + 4, 189)
+// and (X + 5, 190), the backdrop's cell at 130 - 64 s, the bonus line centred at (W - 150, 220).
+TEST_F(ComboTest, ThePanelAndItsBonusLineStandAtTheirPlaces) {
+  feed(60, 0);  // "destructozilla!": a bonus
+  FrameTime = 0.2;
+  probe().RenderCombo();
+  probe().RenderCombo();  // slid in, the timer below 0.9 (no swell), the shake run out
+  ASSERT_EQ(probe().comboSlide(), 150);
+  ASSERT_LT(probe().comboTimer(), 0.9f);
+  FrameTime = 0;
+  clear();
+  probe().RenderCombo();
+  const Single X = 650;
+  EXPECT_FLOAT_EQ(text("combo!").top, 88 - 18 * 1.7f);
+  const auto sprites = of(TexIconsW, Draw::Sprite);
+  ASSERT_EQ(sprites.size(), 3u);  // backdrop, black bar, red bar
+  EXPECT_FLOAT_EQ(sprites[0].left, X + 80 - 128 * 1.3f);
+  EXPECT_FLOAT_EQ(sprites[0].top, 130 - 64 * 1.3f);
+  EXPECT_FLOAT_EQ(sprites[1].left, X + 4);
+  EXPECT_FLOAT_EQ(sprites[1].top, 189);
+  EXPECT_FLOAT_EQ(sprites[2].left, X + 5);
+  EXPECT_FLOAT_EQ(sprites[2].top, 190);
+  bool bonus = false;
+  for (const Draw& d : draws())
+    if (d.kind == Draw::Text && d.text.find("bonus!") != std::string::npos) {
+      EXPECT_FLOAT_EQ(d.top, 220 - 18 * 0.8f) << d.text;
+      bonus = true;
     }
-    EXPECT_GE(shown, 3);
-  }
+  EXPECT_TRUE(bonus);
 }
 
 TEST_F(ComboTest, AtMostTwentyHitsCountPerPassDeflectionsAllCount) {

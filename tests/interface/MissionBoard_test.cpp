@@ -5,6 +5,9 @@
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CWorld.h"
+#include "engine/PlayerNotices.h"
+#include "engine/modDirectX.h"
+#include "levels/CMap.h"
 #include "tests/interface/StoreFixture.h"
 
 namespace {
@@ -129,4 +132,69 @@ TEST_F(MissionBoard, TheTimeUnderAnOpenDirectiveKeepsTheTimeLimitsColour) {
     EXPECT_NE(banner->colour, 0xFFFFFFFFu);  // pulsing grey
     EXPECT_EQ(time->colour, c.colour);
   }
+}
+
+TEST_F(MissionBoard, TheMissionLayersAreDrawnUnderAScreenOpenOverFlight) {
+  // A running mission's directive with its time box, its result banner and its talk box are drawn
+  // in every in-flight pass, a store or dialog drawn over them; the result banner's clock runs on
+  // under the screen as the mission's clock does.
+  D3DDevice = device;  // the whole pass draws, quads and render presets included
+  D3DX = std::make_shared<D3DX8>();
+  CMap map;
+  CurMap = &map;
+  Player->MakeShipFromPlayer(0, 0, 0, 0);  // with its crew, whom the HUD asks for the gunner's weapon
+  ship().Exists = true;
+  resetPlayerNotices();  // of the options files this folder lacks
+  dir->write("\\missions\\era0\\gamma.pnd", "#phase 0\ndir Hold on\ntimelim 65.3\nwait 60\n");
+  MissionControl->LoadMission("gamma.pnd", 0, "");
+  MissionControl->StartMission();
+  FrameTime = 1.0;
+  MissionControl->doRead();
+  FrameTime = 0.25;
+  for (int i = 0; i < 4; ++i) MissionControl->doRead();  // 0.75 s on: the banner is open
+  gi->MakeTalkBox("nobody", "the escort runs on", false, false);
+  gi->Window = msNone;
+  FrameTime = 0.6;  // the talk box fully open
+  frame([&] { gi->Render(); });
+  FrameTime = 0.02;
+  struct Case {
+    Long window;
+    const char* screenText;  // the screen's first text, "" for the wait, which draws nothing
+  } cases[] = {{msHardware, "planethardware"},
+               {msShipyard, "monstershipyard"},
+               {msConfirmCancelMission, "cancelmission?"},
+               {msWaitForASec, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    if (c.window == msShipyard) gi->InitShipStore(1);
+    if (c.window == msWaitForASec) gi->InitWaitForASec();
+    gi->Window = c.window;
+    MissionControl->MissionCompleteFrame = 3.0f;
+    frame([&] { gi->Render(); });
+    const std::vector<DrawnText> drawn = texts();
+    auto at = [&](const std::string& s) {
+      for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i].text == s) return static_cast<long>(i);
+      return -1L;
+    };
+    const long screen = *c.screenText ? at(c.screenText) : static_cast<long>(drawn.size());
+    ASSERT_GE(screen, 0) << allTexts();
+    for (const char* layer : {"holdon", "1:04.55", "missioncomplete!", "theescortrunson"}) {
+      const long i = at(layer);
+      EXPECT_GE(i, 0) << layer << " not drawn: " << allTexts();
+      EXPECT_LT(i, screen) << layer << " drawn over the screen";
+    }
+    // The time box, 100 x 60 from (W / 2 - 50, H - 50), its rim 5 pixels out.
+    bool timeBox = false;
+    for (const D3DCall& d : drawsOf(TexRoundedL))
+      if (d.matrix.m[3][0] == 345 && d.matrix.m[3][1] == 545) timeBox = true;
+    EXPECT_TRUE(timeBox);
+    EXPECT_FLOAT_EQ(MissionControl->MissionCompleteFrame, 2.98f);
+    EXPECT_EQ(gi->Window, c.window);
+  }
+  for (int i = 0; i < MsgCount; ++i)
+    EXPECT_EQ(MsgLog[static_cast<size_t>(i)].find("Error in"), std::string::npos) << MsgLog[static_cast<size_t>(i)];
+  CurMap = nullptr;
+  D3DX.reset();
+  D3DDevice.reset();
 }

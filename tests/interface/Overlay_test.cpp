@@ -3,6 +3,7 @@
 // recording device (nothing is drawn; the logic runs as in the game).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "campaign/CWorld.h"
 #include "engine/CText.h"
 #include "engine/GameGlobals.h"
+#include "engine/CTextureMonster.h"
 #include "engine/GeomMod.h"
+#include "engine/MediaHandles.h"
 #include "game/LoaderMod.h"
 #include "engine/MessageLog.h"
 #include "engine/modDirectX.h"
@@ -254,6 +257,67 @@ TEST_F(OverlayTest, ClickingAGoodsRowJettisonsAllOfIt) {
   MouseClicked = true;
   OverlayProbe::status(gi());
   EXPECT_EQ(Player->getResource(5), 0);
+}
+
+// Each goods row stands at its strip position whatever the slide, partly off the left edge
+// included, and takes the jettison click there; the cash stays right-aligned at (W - 20, 20).
+TEST_F(OverlayTest, GoodsRowsAndTheirClickFollowTheStripAtEveryScroll) {
+  D3DX8 d3dx;
+  const std::vector<TexCacheSlot> savedSlots = TexSlots;
+  const Integer savedRsc = TexRsc, savedFont = TexFontDDS;
+  auto texture = [&] {
+    std::shared_ptr<Direct3DTexture8> t;
+    EXPECT_EQ(d3dx.CreateTexture(D3DDevice, 256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t), D3D_OK);
+    TexSlots.push_back(TexCacheSlot{t, true});
+    return static_cast<Integer>(TexSlots.size() - 1);
+  };
+  TexRsc = texture();
+  TexFontDDS = texture();
+  const void* icons = TexSlots[static_cast<size_t>(TexRsc)].object.get();
+  const void* font = TexSlots[static_cast<size_t>(TexFontDDS)].object.get();
+  struct Case {
+    double scroll;
+    Single clickX;  // on the screen, inside the first row (strip x 0..200)
+  } cases[] = {{-20, 120}, {0, 100}, {20, 30}, {100, 10}, {180, 5}};
+  PointerY = 130;  // first row: y 107..157
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scroll);
+    Player->setResource(2, 7);
+    Player->setResource(5, 3);
+    Player->Cash = 123;
+    gi().sScroll = c.scroll;
+    PointerX = 400;  // clear of the edges, which would slide the strip
+    D3DDevice->ClearRecordedCalls();
+    OverlayProbe::status(gi());
+    // The two rows' icons at strip x 0, rows 100 and 150.
+    std::vector<std::pair<float, float>> rows;
+    for (const D3DCall& d : D3DDevice->RecordedCalls())
+      if (d.kind == D3DCallKind::SpriteDraw && d.object == icons) rows.emplace_back(d.matrix.m[3][0], d.matrix.m[3][1]);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FLOAT_EQ(rows[0].first, static_cast<float>(-c.scroll));
+    EXPECT_FLOAT_EQ(rows[0].second, 100);
+    EXPECT_FLOAT_EQ(rows[1].first, static_cast<float>(-c.scroll));
+    EXPECT_FLOAT_EQ(rows[1].second, 150);
+    // "$123" at 0.6 measures (11 + 9 + 16 + 17) x 0.6: its first glyph at 780 minus that.
+    bool cash = false;
+    for (const D3DCall& d : D3DDevice->RecordedCalls())
+      if (d.kind == D3DCallKind::SpriteDraw && d.object == font && d.rect.left == (39 % 8) * 32 &&
+          d.rect.top == (39 / 8) * 36 && std::fabs(d.matrix.m[3][1] - (20 - 18 * 0.6f)) < 0.01f) {
+        EXPECT_NEAR(d.matrix.m[3][0], 780 - 53 * 0.6f, 0.01f);
+        cash = true;
+      }
+    EXPECT_TRUE(cash);
+    // The click on the first row's part on the screen jettisons its kittens.
+    PointerX = c.clickX;
+    MouseClicked = true;
+    OverlayProbe::status(gi());
+    EXPECT_EQ(Player->getResource(2), 0);
+    EXPECT_EQ(Player->getResource(5), 3);
+    EXPECT_FALSE(MouseClicked);
+  }
+  TexSlots = savedSlots;
+  TexRsc = savedRsc;
+  TexFontDDS = savedFont;
 }
 
 TEST_F(OverlayTest, TheWorldMapScreenHandlesTheMouse) {

@@ -1,8 +1,5 @@
 // The shipyard driven frame by frame: prices with and without the trade-in, the cash rule, the
 // purchases it refuses, and the fleet page's bays with their purchase and sale.
-#include <algorithm>
-#include <cmath>
-
 #include "tests/interface/StoreFixture.h"
 
 struct ShipyardProbe {
@@ -75,18 +72,22 @@ TEST_F(Shipyard, ATradeInOfAQuarterAndCashEqualToThePriceIsEnough) {
   EXPECT_TRUE(hasText("buy:$-1000")) << allTexts();
 }
 
-TEST_F(Shipyard, TheTradeInLineStandsClearOfTheBuyButton) {
-  // The line is drawn before the button, so any overlap hides it under the button.
+TEST_F(Shipyard, TheTradeInLineIsCentredOnRow200UnderTheBuyButton) {
+  // Centred at (385, 200) of the frame, at size 0.45, drawn before the buy button (whose box
+  // starts at 200), which covers its lower half.
   gi->Window = msShipyard;
   Player->Cash = 5000;
   frame([&] { draw(); });
-  const auto line = findText("trade-in:$312.5");
-  ASSERT_TRUE(line) << allTexts();
-  Single buttonTop = 1e9f;
-  for (const D3DCall& c : drawsOf(TexRoundedW))
-    if (std::fabs(c.matrix.m[3][0] - BuyX) < 100) buttonTop = std::min(buttonTop, c.matrix.m[3][1]);
-  ASSERT_LT(buttonTop, 1e9f) << "no buy button drawn";
-  EXPECT_LE(line->y + 36 * 0.45f, buttonTop);  // a text line of size 0.45 is 36 x 0.45 pixels high
+  const std::vector<DrawnText> drawn = texts();
+  size_t line = drawn.size(), buy = drawn.size();
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i].text == "trade-in:$312.5") line = i;
+    if (drawn[i].text.rfind("buy:$", 0) == 0) buy = i;
+  }
+  ASSERT_LT(line, drawn.size()) << allTexts();
+  ASSERT_LT(buy, drawn.size()) << allTexts();
+  EXPECT_FLOAT_EQ(drawn[line].y, Y0 + 200 - 18 * 0.45f);
+  EXPECT_LT(line, buy);
 }
 
 TEST_F(Shipyard, RefusedPurchasesAndTheCarrierPrice) {

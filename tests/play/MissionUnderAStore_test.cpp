@@ -1,17 +1,18 @@
 // A mission that runs on while the player is in a store, in the real main loop on the generated
-// content, headless on Mesa. The store covers flight: the mission's result banner and directive
-// wait for the return to flight, and its talk lines are drawn over the store.
+// content, headless on Mesa. The mission's layers are drawn in every pass of flight and the store
+// over them: its result banner runs its clock under the store, its directive and its talk lines
+// are drawn there too, under the store's frame.
 // - Tourist Escort is taken at the Los Gatos mission control in a new game's record (no tutorial
 //   played), and the player goes shopping at Planet Hardware; in the store the mugger is sunk, so
-//   the mission pays and passes while the store is open. Out of the store, "mission complete!" runs
-//   its four seconds, and the record and the status screen count the mission. Won with helpers
+//   the mission pays and passes while the store is open. "mission complete!" runs its four seconds
+//   under the store, and the record and the status screen count the mission. Won with helpers
 //   (less than play): the mugger is sunk by a blow of the test in the player's name (the ship's
 //   own damage routine), the ship is put over each pad and its armour topped up every frame, and
 //   the board and the store are clicked by writing the pointer and the click to the interface.
-// - A mission speaks while the store is open: its talk lines stand over the store and run their
-//   time, so they are read there, while its directive for flight ("hold space to go in") waits.
-//   The mission is the test's own, started by calls; the ship is put over the store's pad and its
-//   armour topped up every frame (less than play).
+// - A mission speaks while the store is open: its talk lines run their time and, with its
+//   directive, are drawn before the store's frame, which covers them. The mission is the test's
+//   own, started by calls; the ship is put over the store's pad and its armour topped up every
+//   frame (less than play).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ enum class Step { Start, Board, Accept, ToStore, InStore, Back, Done };
 
 }  // namespace
 
-TEST_F(MissionUnderAStoreTest, TheEscortEndedInAStoreShowsItsBannerInFlightAndCounts) {
+TEST_F(MissionUnderAStoreTest, TheEscortEndedInAStoreRunsItsBannerUnderTheStoreAndCounts) {
   FakeGameClock clock;
   Step step = Step::Start;
   Integer action = -1;
@@ -179,15 +180,15 @@ TEST_F(MissionUnderAStoreTest, TheEscortEndedInAStoreShowsItsBannerInFlightAndCo
   ASSERT_TRUE(sunk) << "the player never reached the store with the mugger in the level";
   ASSERT_EQ(step, Step::Done) << "the escort did not end while the store was open";
   EXPECT_NEAR(bannerAtEnd, 4.0f, 0.1f) << "the escort did not pass";
-  EXPECT_NEAR(bannerLeavingStore, 4.0f, 0.1f) << "the result banner ran out under the store";
-  EXPECT_NEAR(bannerBack, 4.0f, 0.1f);
-  EXPECT_LT(bannerLater, bannerBack - 0.5f) << "the banner does not run in flight";
+  EXPECT_LE(bannerLeavingStore, 0.0f) << "the result banner did not run its clock under the store";
+  EXPECT_LE(bannerBack, 0.0f);
+  EXPECT_LE(bannerLater, 0.0f);
   EXPECT_GE(Player->Cash - cashBefore, 1200);
   EXPECT_TRUE(Player->checkMissionComplete("escort.pnd"));
   EXPECT_EQ(World->MissionsCompleted, 1) << "the status screen's \"missions completed\"";
 }
 
-TEST_F(MissionUnderAStoreTest, ItsTalkLinesStandOverAStoreAndItsDirectiveWaits) {
+TEST_F(MissionUnderAStoreTest, ItsTalkLinesAndDirectiveAreDrawnUnderAStore) {
   FakeGameClock clock;
   dir->write("\\missions\\era0\\shoptalk.pnd",
              "#def name Shop Talk\r\n#phase 0\r\ndir Hold space to go in\r\nwait 3\r\n"
@@ -195,7 +196,8 @@ TEST_F(MissionUnderAStoreTest, ItsTalkLinesStandOverAStoreAndItsDirectiveWaits) 
              "popup ned, Your ship has two gun mounts, both empty.\r\ndir Talked\r\nwait 60\r\n#endphase\r\n");
   Integer action = -1;
   Long storeAt = -1, firstLineAt = -1, talkedAt = -1, linesOverStore = 0, linesUnderStore = 0;
-  bool directiveInStore = false, storeLeft = false;
+  Long directiveUnderStore = 0, directiveOverStore = 0;
+  bool storeLeft = false;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 2000) GameRunning = false;
     if (pass == 1) {
@@ -220,11 +222,12 @@ TEST_F(MissionUnderAStoreTest, ItsTalkLinesStandOverAStoreAndItsDirectiveWaits) 
       GameRunning = false;
       return;
     }
-    // The store's "done!" button, then whatever the talk box draws: a line after it stands over it.
+    // The mission's layers, then the store's frame with its title: a text after it would stand
+    // over the store.
     bool storeDrawn = false;
     for (const std::string& t : drawnTexts(D3DDevice->RecordedCalls())) {
-      if (t.find("done!") != std::string::npos) storeDrawn = true;
-      if (t.find("holdspace") != std::string::npos) directiveInStore = true;
+      if (t.find("planethardware") != std::string::npos) storeDrawn = true;
+      if (t.find("holdspace") != std::string::npos) ++(storeDrawn ? directiveOverStore : directiveUnderStore);
       if (t.find("clickthelaser") != std::string::npos || t.find("gunmounts") != std::string::npos)
         ++(storeDrawn ? linesOverStore : linesUnderStore);
     }
@@ -243,9 +246,10 @@ TEST_F(MissionUnderAStoreTest, ItsTalkLinesStandOverAStoreAndItsDirectiveWaits) 
   EXPECT_FALSE(storeLeft);
   ASSERT_GT(firstLineAt, 0) << "the mission never spoke";
   ASSERT_GT(talkedAt, 0) << "the lines never passed";
-  // Both lines run their time (a line stays about 4.5 s) and are read over the store.
+  // Both lines run their time (a line stays about 4.5 s), drawn under the store as the directive.
   EXPECT_GT((talkedAt - firstLineAt) * 0.017, 8.0);
-  EXPECT_GT(linesOverStore, 200) << "the talk lines did not show over the store";
-  EXPECT_EQ(linesUnderStore, 0) << "a talk line was drawn under the store";
-  EXPECT_FALSE(directiveInStore) << "the directive for flight was drawn over the store";
+  EXPECT_GT(linesUnderStore, 200) << "the talk lines were not drawn under the store";
+  EXPECT_EQ(linesOverStore, 0) << "a talk line was drawn over the store";
+  EXPECT_GT(directiveUnderStore, 20) << "the directive was not drawn under the store";
+  EXPECT_EQ(directiveOverStore, 0) << "the directive was drawn over the store";
 }

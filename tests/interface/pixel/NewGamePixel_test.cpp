@@ -105,6 +105,7 @@ TEST_F(NewGamePixelTest, TheDifficultyPageDrawsItsPanelTitleAndButtons) {
   EXPECT_TRUE(regionNear(img, RECT{660, 450, 700, 495}, White, 4));
   EXPECT_TRUE(regionNear(img, RECT{300, 250, 390, 300}, Black, 4));
   EXPECT_TRUE(regionNear(img, RECT{710, 250, 790, 300}, Black, 4));
+  EXPECT_TRUE(regionNear(img, RECT{405, 80, 440, 93}, Black, 4));  // nothing above the rim, beside the heading
   // "choose difficulty" in yellow over (550, 130); white panel beside it.
   EXPECT_TRUE(rowHas(img, 130, 480, 620, Yellow));
   EXPECT_FALSE(rowHas(img, 130, 410, 440, Yellow));
