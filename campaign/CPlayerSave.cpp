@@ -1,11 +1,13 @@
 // CPlayer save slots: CPlayer.Save and CPlayer.Load with the slot files of "\data\save<N>\".
 //
 // A slot is written as one set: the six texts are made in memory, written into a staging folder
-// "save<N>.new" beside the slot (each file synced), then the slot folder is swapped for it by two
-// renames ("save<N>" -> "save<N>.old", "save<N>.new" -> "save<N>") and the old folder removed.
-// CPlayer::RecoverSlot finishes or undoes a swap that a crash interrupted, so a reader always finds
-// either the whole old slot or the whole new one. Loading reads every file of the slot into new
-// records first and changes the running game only when all of them read cleanly.
+// "save<N>.quorvex-new" beside the slot (each file synced), then the slot folder is swapped for it
+// by two renames ("save<N>" -> "save<N>.quorvex-old", "save<N>.quorvex-new" -> "save<N>") and the
+// old folder removed. CPlayer::RecoverSlot finishes or undoes a swap that a crash interrupted, so a
+// reader always finds either the whole old slot or the whole new one. Only folders of those two
+// names are the game's to rename or remove: "save<N>.old" or "save<N>.new" is a player's copy.
+// Loading reads every file of the slot into new records first and changes the running game only
+// when all of them read cleanly.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +44,9 @@ const char* const EndMappedLocs = "#endmappedlocs";
 const char* const StartMissionCompletes = "#startmissioncompletes";
 const char* const EndMissionCompletes = "#endmissioncompletes";
 const char* const BountyPrefix = "#bon#";
+// The staging and retired folders of a slot swap: names no player gives a folder of their own.
+const char* const StagedSuffix = ".quorvex-new";
+const char* const RetiredSuffix = ".quorvex-old";
 
 std::string fileName(Integer kind) {
   if (kind == -1) return "save.pnd";
@@ -59,9 +64,9 @@ struct SlotDirs {
   fs::path slot, staged, retired;
   explicit SlotDirs(Integer slot) : slot(resolvePath(CPlayer::SlotFolder(slot))) {
     staged = this->slot;
-    staged += ".new";
+    staged += StagedSuffix;
     retired = this->slot;
-    retired += ".old";
+    retired += RetiredSuffix;
   }
 };
 
@@ -152,7 +157,7 @@ std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   checkSlotArgs(slot, kind);
   const SlotDirs d(slot);
   if (!isDir(d.slot) && isDir(d.retired))
-    return SlotFolder(slot) + (isDir(d.staged) ? ".new\\" : ".old\\") + fileName(kind);
+    return SlotFolder(slot) + (isDir(d.staged) ? StagedSuffix : RetiredSuffix) + "\\" + fileName(kind);
   return SlotFile(slot, kind);
 }
 
