@@ -9,6 +9,7 @@
 // Loading reads every file of the slot into new records first and changes the running game only
 // when all of them read cleanly.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "engine/GameGlobals.h"
 #include "game/GameMod.h"
 #include "engine/MediaHandles.h"
+#include "engine/PlayerNotices.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
 #include "runtime/DateTime.h"
@@ -93,11 +95,16 @@ void renameOrRaise(const fs::path& from, const fs::path& to) {
     vbRaise(vberr::FileAccess, "Path/File access error (" + gamePathOf(from.string()) + ": " + writeRefusal(err) + ")");
 }
 
-// Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...".
+// Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...",
+// with why a file that cannot be opened is refused ("a folder, not a file").
 [[noreturn]] void raiseDamaged(Integer slot, Integer kind, const std::exception& e) {
   int number = vberr::FileAccess;
   if (const auto* vb = dynamic_cast<const VbError*>(&e)) number = vb->number();
-  vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + e.what());
+  std::string reason;
+  if (number == vberr::FileNotFound || number == vberr::FileAccess)
+    reason = unreadableFileReason(resolvePath(CPlayer::SlotReadFile(slot, kind)));
+  if (reason.empty()) reason = e.what();
+  vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
 }
 
 // Ships(i); VbError 9 outside the array, 91 for an empty slot of it.
@@ -159,6 +166,14 @@ std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   if (!isDir(d.slot) && isDir(d.retired))
     return SlotFolder(slot) + (isDir(d.staged) ? StagedSuffix : RetiredSuffix) + "\\" + fileName(kind);
   return SlotFile(slot, kind);
+}
+
+bool CPlayer::SlotHasFiles(Integer slot) {
+  for (Integer kind = -1; kind <= LastKind; ++kind) {
+    struct stat st;
+    if (::lstat(resolvePath(SlotReadFile(slot, kind)).c_str(), &st) == 0) return true;
+  }
+  return false;
 }
 
 // ---- writing ---------------------------------------------------------------------------------

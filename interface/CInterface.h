@@ -164,7 +164,7 @@ class CInterface {
   Integer pendingShipType = 0;   // shipyard purchase / fleet sale waiting for its dialog
   Long pendingPrice = 0;
   Integer pendingSlot = 0;       // dock bay, -1 the player's own ship
-  std::array<std::string, 7> slotNames{};  // name line of each save slot, "" for an empty slot, "?" for a file with no line
+  std::array<std::string, 7> slotNames{};  // name line of each save slot, "" for an empty slot, "?" for a damaged one
   Integer curSlot = 0;           // save slot chosen on the save-slot screen
   struct SrcRect {
     Long left = 0, top = 0, right = 0, bottom = 0;
