@@ -269,7 +269,8 @@ class CInterface {
   // file raises VbError 53 to the caller; what was read before stays.
   void ReadIntroMsg();
   // Reads the seven wizard texts of "\data\newgame.pnd"; fewer lines raise VbError 62 (texts read
-  // so far kept). Called by the main menu's "new game".
+  // so far kept), a file that cannot be read its error; the message starts with the file's game
+  // path and says why. Called by the main menu's "new game".
   void ReadNewGameText();
   // Fills the wizard's driver (4, 5, 6, 7, 30, 8, 9, 10) and gunner (13..18, 31, 32) lists.
   void InitNewGameChars();

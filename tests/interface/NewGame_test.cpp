@@ -457,7 +457,13 @@ TEST_F(NewGameTest, TextsAndNames) {
   gi->ReadNewGameText();
   EXPECT_EQ(probe().text(6), "7");
   dir->write("\\data\\newgame.pnd", "a\r\nb\r\n");
-  EXPECT_THROW(gi->ReadNewGameText(), VbError);
+  try {
+    gi->ReadNewGameText();
+    ADD_FAILURE() << "two lines read as seven";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), vberr::InputPastEnd);
+    EXPECT_STREQ(e.what(), "\\data\\newgame.pnd: the file holds 2 of its 7 lines");
+  }
   EXPECT_EQ(probe().text(1), "b");
   EXPECT_EQ(probe().text(2), "3");  // read so far kept
   const char* names[] = {"very easy", "easy", "normal", "hard", "armageddon"};

@@ -1,9 +1,10 @@
 // Odd files a player's data/ may hold, met in the real start-up and main loop on a copy of the
 // generated content, headless on Mesa, with every click posted as a player's mouse would
 // (InputPilot): a save slot whose "save.pnd" cannot be read among good slots — "load game" opens
-// the game manager, that slot shows as damaged with why, and a good slot loads. The damaged files
-// are made by the test once the main menu is up (the good games saved there by the test first, as
-// the title's record).
+// the game manager, that slot shows as damaged with why, and a good slot loads — and new-game
+// texts that cannot be read — "new game" is refused with a box that names the file, and the menu
+// stays. The damaged files are made by the test once the main menu is up (the good games saved
+// there by the test first, as the title's record).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -175,4 +176,76 @@ INSTANTIATE_TEST_SUITE_P(
                        false, "a link that leads back to itself, not a file"},
         UnreadableSlot{"DeletedBesideTheOthers", [](const std::string& f) { fs::remove(f); }, false,
                        "the file is missing"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// data/newgame.pnd empty, or a folder in its place: each click of "new game" is refused with the
+// notice box, which names the file and why, over the main menu; the menu's record stays.
+struct UnreadableTexts {
+  const char* what;
+  void (*make)(const std::string& real);
+  const char* told;
+};
+void PrintTo(const UnreadableTexts& c, std::ostream* os) { *os << c.what; }
+class UnreadableTextsGameTest : public PlayerFilesGameTest, public ::testing::WithParamInterface<UnreadableTexts> {};
+
+TEST_P(UnreadableTextsGameTest, EachNewGameIsRefusedWithABoxNamingTheFile) {
+  const UnreadableTexts& c = GetParam();
+  EchoedLines echo;
+  const CPlayer* menuRecord = nullptr;
+  std::string told, toldAgain;
+  Long windowAtNotice = -1, windowAfterOk = -1;
+  bool noticeAfterOk = true;
+  PixelImage shot;
+  play({
+      {msMainMenu,
+       [&] {
+         if (!menuRecord) {
+           c.make(dir->real("\\data\\newgame.pnd"));
+           menuRecord = Player.get();
+         }
+         return pilot.click(cx() - 241, cy() + 120);  // "new game"
+       }},
+      waitAndGrab(4, shot),
+      {-1,
+       [&] {
+         const PlayerNotice* n = firstPlayerNotice();
+         told = n ? n->title + ": " + n->text : "";
+         windowAtNotice = GameInterface->Window;
+         return true;
+       }},
+      {-1, [&] { return pilot.click(cx(), cy() + 45); }},  // the box's "ok"
+      {-1,
+       [&] {
+         noticeAfterOk = firstPlayerNotice() != nullptr;
+         windowAfterOk = GameInterface->Window;
+         return true;
+       }},
+      {msMainMenu, [&] { return pilot.click(cx() - 241, cy() + 120); }},  // "new game" again
+      {-1,
+       [&] {
+         const PlayerNotice* n = firstPlayerNotice();
+         if (!n) return false;
+         toldAgain = n->title + ": " + n->text;
+         return true;
+       }},
+  });
+  EXPECT_EQ(stepsDone, 7u);
+  EXPECT_EQ(told, c.told);
+  EXPECT_EQ(toldAgain, c.told);
+  EXPECT_EQ(windowAtNotice, msMainMenu);
+  EXPECT_FALSE(noticeAfterOk);
+  EXPECT_EQ(windowAfterOk, msMainMenu);
+  EXPECT_EQ(Player.get(), menuRecord) << "the menu's record was replaced";
+  // The box's yellow title over the menu.
+  EXPECT_GT(ink(shot, -190, -70, 190, -40, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 0);
+  EXPECT_EQ(echo.count("new game not started"), 2);  // once per click
+  EXPECT_EQ(echo.count("Error in"), 0) << echo.find("Error in");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewGameTexts, UnreadableTextsGameTest,
+    ::testing::Values(UnreadableTexts{"Empty", [](const std::string& f) { fs::resize_file(f, 0); },
+                                      "new game not started: \\data\\newgame.pnd: the file holds 0 of its 7 lines"},
+                      UnreadableTexts{"Folder", [](const std::string& f) { fs::remove(f), fs::create_directory(f); },
+                                      "new game not started: \\data\\newgame.pnd: a folder, not a file"}),
     [](const auto& info) { return std::string(info.param.what); });
