@@ -199,6 +199,10 @@ class CPlayer {
   // The file of a kind in the folder that holds the slot's complete copy: the slot folder, or while
   // a swap stays unfinished (see RecoverSlot) the complete new copy, else the old one. Readers use it.
   static std::string SlotReadFile(Integer slot, Integer kind);
+  // True when anything stands under the name of one of the slot's six files (SlotReadFile): a file,
+  // a folder, a pipe, a link that leads nowhere. A slot without any holds no game; one whose
+  // "save.pnd" cannot be read beside them is damaged (SlotDamage says why). Opens nothing.
+  static bool SlotHasFiles(Integer slot);
   // The program's start: every slot recovered (RecoverSlot) and what writes cut off by a kill or a
   // crash left (their temporaries) removed from "\data" and the slot folders.
   static void RemoveCutWrites();

@@ -1,12 +1,15 @@
 // CPlayer save slots: CPlayer.Save and CPlayer.Load with the slot files of "\data\save<N>\".
 //
 // A slot is written as one set: the six texts are made in memory, written into a staging folder
-// "save<N>.new" beside the slot (each file synced), then the slot folder is swapped for it by two
-// renames ("save<N>" -> "save<N>.old", "save<N>.new" -> "save<N>") and the old folder removed.
-// CPlayer::RecoverSlot finishes or undoes a swap that a crash interrupted, so a reader always finds
-// either the whole old slot or the whole new one. Loading reads every file of the slot into new
-// records first and changes the running game only when all of them read cleanly.
+// "save<N>.quorvex-new" beside the slot (each file synced), then the slot folder is swapped for it
+// by two renames ("save<N>" -> "save<N>.quorvex-old", "save<N>.quorvex-new" -> "save<N>") and the
+// old folder removed. CPlayer::RecoverSlot finishes or undoes a swap that a crash interrupted, so a
+// reader always finds either the whole old slot or the whole new one. Only folders of those two
+// names are the game's to rename or remove: "save<N>.old" or "save<N>.new" is a player's copy.
+// Loading reads every file of the slot into new records first and changes the running game only
+// when all of them read cleanly.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "engine/GameGlobals.h"
 #include "game/GameMod.h"
 #include "engine/MediaHandles.h"
+#include "engine/PlayerNotices.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
 #include "runtime/DateTime.h"
@@ -42,6 +46,9 @@ const char* const EndMappedLocs = "#endmappedlocs";
 const char* const StartMissionCompletes = "#startmissioncompletes";
 const char* const EndMissionCompletes = "#endmissioncompletes";
 const char* const BountyPrefix = "#bon#";
+// The staging and retired folders of a slot swap: names no player gives a folder of their own.
+const char* const StagedSuffix = ".quorvex-new";
+const char* const RetiredSuffix = ".quorvex-old";
 
 std::string fileName(Integer kind) {
   if (kind == -1) return "save.pnd";
@@ -59,9 +66,9 @@ struct SlotDirs {
   fs::path slot, staged, retired;
   explicit SlotDirs(Integer slot) : slot(resolvePath(CPlayer::SlotFolder(slot))) {
     staged = this->slot;
-    staged += ".new";
+    staged += StagedSuffix;
     retired = this->slot;
-    retired += ".old";
+    retired += RetiredSuffix;
   }
 };
 
@@ -88,11 +95,16 @@ void renameOrRaise(const fs::path& from, const fs::path& to) {
     vbRaise(vberr::FileAccess, "Path/File access error (" + gamePathOf(from.string()) + ": " + writeRefusal(err) + ")");
 }
 
-// Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...".
+// Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...",
+// with why a file that cannot be opened is refused ("a folder, not a file").
 [[noreturn]] void raiseDamaged(Integer slot, Integer kind, const std::exception& e) {
   int number = vberr::FileAccess;
   if (const auto* vb = dynamic_cast<const VbError*>(&e)) number = vb->number();
-  vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + e.what());
+  std::string reason;
+  if (number == vberr::FileNotFound || number == vberr::FileAccess)
+    reason = unreadableFileReason(resolvePath(CPlayer::SlotReadFile(slot, kind)));
+  if (reason.empty()) reason = e.what();
+  vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
 }
 
 // Ships(i); VbError 9 outside the array, 91 for an empty slot of it.
@@ -152,8 +164,16 @@ std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   checkSlotArgs(slot, kind);
   const SlotDirs d(slot);
   if (!isDir(d.slot) && isDir(d.retired))
-    return SlotFolder(slot) + (isDir(d.staged) ? ".new\\" : ".old\\") + fileName(kind);
+    return SlotFolder(slot) + (isDir(d.staged) ? StagedSuffix : RetiredSuffix) + "\\" + fileName(kind);
   return SlotFile(slot, kind);
+}
+
+bool CPlayer::SlotHasFiles(Integer slot) {
+  for (Integer kind = -1; kind <= LastKind; ++kind) {
+    struct stat st;
+    if (::lstat(resolvePath(SlotReadFile(slot, kind)).c_str(), &st) == 0) return true;
+  }
+  return false;
 }
 
 // ---- writing ---------------------------------------------------------------------------------

@@ -1,9 +1,15 @@
 #include "engine/PlayerNotices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 #include <set>
 
 #include "engine/MessageLog.h"
+#include "runtime/ItemFile.h"
 
 namespace {
 std::deque<PlayerNotice>& queue() {
@@ -89,4 +95,20 @@ std::string printableExcerpt(const std::string& raw, size_t maxChars) {
     out += (u >= 32 && u < 127) ? c : '?';
   }
   return out;
+}
+
+std::string unreadableFileReason(const std::string& realPath) {
+  struct stat st;
+  if (::lstat(realPath.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "the file is missing"
+                                               : "the file cannot be read (" + writeRefusal(errno) + ")";
+  if (S_ISLNK(st.st_mode) && ::stat(realPath.c_str(), &st) != 0)
+    return errno == ELOOP ? "a link that leads back to itself, not a file" : "a link to a file that is not there";
+  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a plain file";
+  const int fd = ::open(realPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "the file cannot be read (" + writeRefusal(errno) + ")";
+  ::close(fd);
+  return "";
 }

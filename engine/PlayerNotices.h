@@ -49,6 +49,12 @@ void forgetToldFiles();
 // Empties the queue too (the program's start-up; tests).
 void resetPlayerNotices();
 
+// Why the file at a real path cannot be opened as a file, in words a player can act on ("the file
+// is missing", "a folder, not a file", "a named pipe, not a file", "a link that leads back to
+// itself, not a file", "the file cannot be read (permission denied)"); "" when it can be opened.
+// Never waits on a pipe.
+std::string unreadableFileReason(const std::string& realPath);
+
 // Text from a damaged file, fit to be quoted in a message: bytes outside printable ASCII become
 // '?', and at most maxChars characters are kept ("..." marks a cut).
 std::string printableExcerpt(const std::string& raw, size_t maxChars = 24);

@@ -159,7 +159,7 @@ class CInterface {
   Integer pendingShipType = 0;   // shipyard purchase / fleet sale waiting for its dialog
   Long pendingPrice = 0;
   Integer pendingSlot = 0;       // dock bay, -1 the player's own ship
-  std::array<std::string, 7> slotNames{};  // name line of each save slot, "" for an empty slot, "?" for a file with no line
+  std::array<std::string, 7> slotNames{};  // name line of each save slot, "" for an empty slot, "?" for a damaged one
   Integer curSlot = 0;           // save slot chosen on the save-slot screen
   struct SrcRect {
     Long left = 0, top = 0, right = 0, bottom = 0;
@@ -262,7 +262,8 @@ class CInterface {
   // file raises VbError 53 to the caller; what was read before stays.
   void ReadIntroMsg();
   // Reads the seven wizard texts of "\data\newgame.pnd"; fewer lines raise VbError 62 (texts read
-  // so far kept). Called by the main menu's "new game".
+  // so far kept), a file that cannot be read its error; the message starts with the file's game
+  // path and says why. Called by the main menu's "new game".
   void ReadNewGameText();
   // Fills the wizard's driver (4, 5, 6, 7, 30, 8, 9, 10) and gunner (13..18, 31, 32) lists.
   void InitNewGameChars();

@@ -31,7 +31,7 @@ void CInterface::drawMainMenu() {
 
 // "new game": a fresh player record (it reads the options files), the wizard's texts and lists,
 // the new game's first map, then the wizard's first page under a fade from black. Without that
-// map, or without a ship the wizard can offer, the player stays on the menu with a notice.
+// map, its texts or a ship the wizard can offer, the player stays on the menu with a notice.
 void CInterface::startNewCampaign() {
   if (!CurMap || !World) vbRaise(vberr::ObjectMissing);
   if (!newGameShipOffered(0) && !newGameShipOffered(1) && !newGameShipOffered(2)) {
@@ -45,8 +45,15 @@ void CInterface::startNewCampaign() {
     tellPlayer("new game not started", problem.text() + ". " + World->cannotEnter(first));
     return;
   }
+  // The wizard's pages show the new-game texts: without them the player stays on the menu, told
+  // which file and why, and nothing has changed yet.
+  try {
+    ReadNewGameText();
+  } catch (const std::exception& e) {
+    tellPlayer("new game not started", e.what());
+    return;
+  }
   Player = std::make_shared<CPlayer>();
-  ReadNewGameText();
   Player->Init();
   Player->MakeShipFromPlayer(0, 0, 0, 0);
   InitNewGameChars();

@@ -17,6 +17,7 @@
 #include "platform/D3DX.h"
 #include "runtime/DateTime.h"
 #include "runtime/ItemFile.h"
+#include "runtime/Paths.h"
 #include "runtime/VbError.h"
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
@@ -83,9 +84,18 @@ void CInterface::LoadNewGameDriverPortraits() { loadPortraits(newGameDrivers, ne
 void CInterface::LoadNewGameGunnerPortraits() { loadPortraits(newGameGunners, newGamePortraits); }
 
 void CInterface::ReadNewGameText() {
-  const std::vector<std::string> lines = readLines(NewGameTextFile);
+  std::vector<std::string> lines;
+  try {
+    lines = readLines(NewGameTextFile);
+  } catch (const VbError& e) {
+    std::string why = unreadableFileReason(resolvePath(NewGameTextFile));
+    if (why.empty()) why = FileProblem::of(e, NewGameTextFile).reason;
+    vbRaise(e.number(), std::string(NewGameTextFile) + ": " + why);
+  }
   for (size_t k = 0; k < newGameTexts.size(); ++k) {
-    if (k >= lines.size()) vbRaise(vberr::InputPastEnd, "Input past end of file (" + std::string(NewGameTextFile) + ")");
+    if (k >= lines.size())
+      vbRaise(vberr::InputPastEnd, std::string(NewGameTextFile) + ": the file holds " + std::to_string(lines.size()) +
+                                       " of its " + std::to_string(newGameTexts.size()) + " lines");
     newGameTexts[k] = lines[k];
   }
 }

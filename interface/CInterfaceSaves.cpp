@@ -15,7 +15,6 @@
 #include "platform/D3DX.h"
 #include "runtime/DateTime.h"
 #include "runtime/ItemFile.h"
-#include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "runtime/VbError.h"
 #include "ships/CShip.h"
@@ -35,14 +34,17 @@ void say(Single x, Single y, const std::string& s, Long justify, Single size, In
 void CInterface::ReadSaveList() {
   for (Integer i = 0; i < SlotCount; ++i) {
     CPlayer::RecoverSlot(i);
-    const std::string path = CPlayer::SlotReadFile(i, -1);
-    // A slot without its file has no game, like one that was deleted; a file with no line at all
-    // is a damaged game, named "?" (the preview tells why).
-    if (!fileExists(resolvePath(path))) {
-      slotNames[i].clear();
+    // A slot whose "save.pnd" has no line, or cannot be read (missing beside the slot's other
+    // files, a folder, a pipe, a link that leads nowhere, not readable), is a damaged game named "?"
+    // (the preview tells why); the other slots are read all the same. A slot with none of its files
+    // has no game, like one that was deleted.
+    std::vector<std::string> lines;
+    try {
+      lines = readLines(CPlayer::SlotReadFile(i, -1));
+    } catch (const std::exception&) {
+      slotNames[i] = CPlayer::SlotHasFiles(i) ? "?" : "";
       continue;
     }
-    const std::vector<std::string> lines = readLines(path);
     slotNames[i] = lines.empty() ? "?" : lines[0] == CPlayer::EmptySlotMarker ? std::string() : lines[0];
   }
   slotPreviewStale = true;

@@ -237,7 +237,7 @@ void raiseWriteRefused(int err) {
 }
 
 void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
-  std::string tmp = realPath + ".tmp-XXXXXX";
+  std::string tmp = realPath + WriteTemporaryMark + "XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) vbRaise(vberr::PathNotFound);
@@ -291,9 +291,10 @@ void removeWriteLeftovers(const std::string& realFolder) {
   std::vector<std::string> left;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    const size_t mark = name.rfind(".tmp-");
-    if (mark == std::string::npos || mark == 0 || name.size() != mark + 11) continue;
-    if (std::all_of(name.begin() + static_cast<long>(mark) + 5, name.end(),
+    const std::string markText = WriteTemporaryMark;
+    const size_t mark = name.rfind(markText);
+    if (mark == std::string::npos || mark == 0 || name.size() != mark + markText.size() + 6) continue;
+    if (std::all_of(name.begin() + static_cast<long>(mark + markText.size()), name.end(),
                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
       left.push_back(name);
   }

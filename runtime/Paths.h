@@ -15,7 +15,7 @@ void setAppPath(const std::string& folder);  // tests point the game at another 
 std::string exeDir();                        // the folder of the running executable
 std::string resolvePath(const std::string& gamePath);   // appPath() + gamePath, resolved
 std::string joinGamePath(const std::string& a, const std::string& b);  // lexical join, '\' separators
-// The game path ("\data\save2.new") of a real path inside the program's folder, for messages; a
+// The game path ("\data\save2\save.pnd") of a real path inside the program's folder, for messages; a
 // path outside it stays as it is.
 std::string gamePathOf(const std::string& realPath);
 // rename(2) of real paths: 0, or the errno of the refusal. Every rename the game's writers make

@@ -189,8 +189,8 @@ TEST_F(SaveSlotTest, AWholeGameIsWrittenAndReadBack) {
   makeGame();
   Player->Save(2, "my game", 0, -1);
   for (Integer k = -1; k <= 4; ++k) EXPECT_TRUE(dir.exists(CPlayer::SlotFile(2, k))) << k;
-  EXPECT_FALSE(dir.exists("\\data\\save2.new"));
-  EXPECT_FALSE(dir.exists("\\data\\save2.old"));
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
 
   const std::vector<std::string> save = lines(dir.read(CPlayer::SlotFile(2, -1)));
   ASSERT_GT(save.size(), 84u);
@@ -429,7 +429,7 @@ TEST_F(SaveSlotTest, AFailedWriteLeavesTheOldSlotWhole) {
   Player->Cash = 5;
   EXPECT_NE(errorOf([&] { Player->Save(3, "second", 0, -1); }), 0);
   EXPECT_EQ(slotBytes(3), before);
-  EXPECT_FALSE(dir.exists("\\data\\save3.new"));
+  EXPECT_FALSE(dir.exists("\\data\\save3.quorvex-new"));
   // Slot numbers and kinds outside the table.
   EXPECT_EQ(errorOf([&] { Player->Save(7, "x", 0, -1); }), vberr::Subscript);
   EXPECT_EQ(errorOf([&] { Player->Load(-1, 0, -1); }), vberr::Subscript);
@@ -444,22 +444,22 @@ TEST_F(SaveSlotTest, ASlotWriteCutOffBetweenItsRenamesIsFinishedOrUndone) {
   const std::string newSlot = slotBytes(6);
 
   // Cut after the old folder was retired: the complete new one takes its place.
-  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.old"));
-  std::filesystem::rename(dir.real("\\data\\save6"), dir.real("\\data\\save5.new"));
+  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.quorvex-old"));
+  std::filesystem::rename(dir.real("\\data\\save6"), dir.real("\\data\\save5.quorvex-new"));
   CPlayer::RecoverSlot(5);
   EXPECT_EQ(slotBytes(5), newSlot);
-  EXPECT_FALSE(dir.exists("\\data\\save5.old"));
-  EXPECT_FALSE(dir.exists("\\data\\save5.new"));
+  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-old"));
+  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-new"));
 
   // Cut while the new folder was being written: the slot stays as it was and the part is dropped.
-  dir.write("\\data\\save5.new\\save.pnd", "half");
+  dir.write("\\data\\save5.quorvex-new\\save.pnd", "half");
   CPlayer::RecoverSlot(5);
   EXPECT_EQ(slotBytes(5), newSlot);
-  EXPECT_FALSE(dir.exists("\\data\\save5.new"));
+  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-new"));
 
   // Load recovers first: the retired slot alone comes back.
   dir.write("\\data\\save6\\save.pnd", "\"*nil*\"\r\n");
-  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.old"));
+  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.quorvex-old"));
   Player->Cash = 1;
   Player->Load(5, 0, -1);
   EXPECT_EQ(Player->Cash, 99);
@@ -506,18 +506,18 @@ TEST_F(SaveSlotTest, AFolderThatCannotBeWrittenKeepsEverySave) {
     } catch (const VbError& e) {
       EXPECT_EQ(e.number(), vberr::FileAccess);
       EXPECT_NE(std::string(e.what()).find("cannot be written"), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).find(".new"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(".quorvex-new"), std::string::npos) << e.what();
     }
   }
   EXPECT_EQ(slotBytes(2), kept);
 
   // Half swapped: slot 2 retired, the complete new copy staged, then the medium turns read-only.
-  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.old"));
-  std::filesystem::rename(dir.real("\\data\\save4"), dir.real("\\data\\save2.new"));
+  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
+  std::filesystem::rename(dir.real("\\data\\save4"), dir.real("\\data\\save2.quorvex-new"));
   ImmutableFolder data(dir.real("\\data"));
   ASSERT_TRUE(data.ok());
   Player->Cash = 1;
   Player->Load(2, 0, -1);
   EXPECT_EQ(Player->Cash, 4242);
-  EXPECT_TRUE(dir.exists("\\data\\save2.new\\save.pnd"));
+  EXPECT_TRUE(dir.exists("\\data\\save2.quorvex-new\\save.pnd"));
 }

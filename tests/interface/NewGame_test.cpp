@@ -2,11 +2,15 @@
 // the recording device with the pointer and the click latch as a player would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PlayerNotices.h"
@@ -16,6 +20,7 @@
 #include "runtime/ItemFile.h"
 #include "ships/CShipDef.h"
 #include "tests/interface/CoreFixture.h"
+#include "tests/support/ReadAsNobody.h"
 
 struct NewGameProbe {
   CInterface& g;
@@ -346,6 +351,73 @@ TEST_F(NewGameTest, LoadingADamagedSlotFromTheMenuSaysSoAndStays) {
   EXPECT_EQ(gi->Window, msConfirmDeleteMenu);
 }
 
+// A slot whose "save.pnd" cannot be read, among good ones: the slot list is read whole, that slot
+// is damaged (not empty, so no one saves over a game thought gone) and its preview says why, and
+// the other slots still load. The unreadable file of mode 000 is read with the file-system user
+// id of nobody (ReadAsNobody), so that root is refused too; the rest are refused to anyone. With
+// none of its files left the slot holds no game.
+TEST_F(NewGameTest, ASaveFileThatCannotBeReadMakesItsSlotDamagedAndTheOthersStillLoad) {
+  namespace fs = std::filesystem;
+  fs::permissions(dir->path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  Player->Cash = 4321;
+  Player->Save(2, "good", 0, -1);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& real)> make;  // real: the slot's save.pnd
+    bool asNobody;
+    const char* why;  // "" for an empty slot
+  } cases[] = {
+      {"mode 000", [](const std::string& f) { fs::permissions(f, fs::perms::none); }, true,
+       "the file cannot be read (permission denied)"},
+      {"a folder", [](const std::string& f) { fs::remove(f), fs::create_directory(f); }, false, "a folder, not a file"},
+      {"a named pipe", [](const std::string& f) { fs::remove(f), ::mkfifo(f.c_str(), 0644); }, false,
+       "a named pipe, not a file"},
+      {"a link loop", [](const std::string& f) { fs::remove(f), fs::create_symlink("save.pnd", f); }, false,
+       "a link that leads back to itself, not a file"},
+      {"a link to nothing", [](const std::string& f) { fs::remove(f), fs::create_symlink("gone.pnd", f); }, false,
+       "a link to a file that is not there"},
+      {"deleted beside the other files", [](const std::string& f) { fs::remove(f); }, false, "the file is missing"},
+      {"deleted with all the others",
+       [](const std::string& f) {
+         for (const auto& e : fs::directory_iterator(fs::path(f).parent_path())) fs::remove(e.path());
+       },
+       false, ""},
+  };
+  for (const Case& c : cases) {
+    Player->Cash = 7;
+    Player->Save(4, "victim", 0, -1);
+    c.make(dir->real(CPlayer::SlotFile(4, -1)));
+    Player->Cash = 0;
+    probe().curSlot() = 0;
+    gi->Window = msGameManager;
+    {
+      std::optional<ReadAsNobody> nobody;
+      if (c.asNobody) {
+        nobody.emplace();
+        if (!nobody->refused().empty()) {
+          ADD_FAILURE() << c.what << ": " << nobody->refused();
+          continue;
+        }
+      }
+      EXPECT_NO_THROW(gi->ReadSaveList()) << c.what;
+      EXPECT_EQ(probe().slotName(4), *c.why ? "?" : "") << c.what;
+      EXPECT_EQ(probe().slotName(2), "good") << c.what;
+      clickAt(172 + 65 * 4 + 32, 182);  // slot 5: its preview
+      probe().manager(true, false);
+      EXPECT_EQ(probe().previewDamage(), *c.why ? std::string("save slot 5 (\\data\\save4\\save.pnd): ") + c.why : "")
+          << c.what;
+    }
+    clickAt(172 + 65 * 2 + 32, 182);  // slot 3, then "load"
+    probe().manager(true, false);
+    clickAt(400, 402);
+    probe().manager(true, false);
+    EXPECT_EQ(gi->Window, msNone) << c.what;
+    EXPECT_EQ(Player->Cash, 4321) << c.what;
+    fs::remove_all(dir->real(CPlayer::SlotFolder(4)));
+  }
+}
+
 TEST_F(NewGameTest, AutosaveKeepsTheShipWhereItIs) {
   Player->HasAutoSaver = true;
   probe().curSlot() = 6;
@@ -385,7 +457,13 @@ TEST_F(NewGameTest, TextsAndNames) {
   gi->ReadNewGameText();
   EXPECT_EQ(probe().text(6), "7");
   dir->write("\\data\\newgame.pnd", "a\r\nb\r\n");
-  EXPECT_THROW(gi->ReadNewGameText(), VbError);
+  try {
+    gi->ReadNewGameText();
+    ADD_FAILURE() << "two lines read as seven";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), vberr::InputPastEnd);
+    EXPECT_STREQ(e.what(), "\\data\\newgame.pnd: the file holds 2 of its 7 lines");
+  }
   EXPECT_EQ(probe().text(1), "b");
   EXPECT_EQ(probe().text(2), "3");  // read so far kept
   const char* names[] = {"very easy", "easy", "normal", "hard", "armageddon"};

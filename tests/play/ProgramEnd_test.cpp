@@ -57,12 +57,13 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
   return files;
 }
 
-// The names below `root` that a cut-off write leaves (".tmp-" in them).
+// The names below `root` that a cut-off write leaves: a file's temporary or a slot's staging or
+// retired folder (".quorvex-" in them).
 std::string writeLeftovers(const fs::path& root) {
   std::string found;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->path().filename().string().find(".tmp-") != std::string::npos) found += it->path().string() + "\n";
+    if (it->path().filename().string().find(".quorvex-") != std::string::npos) found += it->path().string() + "\n";
   return found;
 }
 

@@ -447,6 +447,6 @@ TEST_F(RefusedRenameTest, AWizardSlotWhoseSwapAndRollBackFailHoldsTheOldGameAtTh
   // The next start.
   play({{msMainMenu, 2, [] {}}});
   EXPECT_TRUE(folderFiles(slot) == slotBefore) << "the slot changed";
-  EXPECT_FALSE(dir->exists("\\data\\save2.old"));
-  EXPECT_FALSE(dir->exists("\\data\\save2.new"));
+  EXPECT_FALSE(dir->exists("\\data\\save2.quorvex-old"));
+  EXPECT_FALSE(dir->exists("\\data\\save2.quorvex-new"));
 }
