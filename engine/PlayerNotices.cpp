@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/MessageLog.h"
+#include "runtime/VbError.h"
 
 namespace {
 std::deque<PlayerNotice>& queue() {
@@ -31,7 +32,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FileProblem FileProblem::of(const std::exception& e, const std::string& path) {
-  std::string reason = e.what();
+  std::string reason = errorText(e);
   const std::string suffix = " (" + path + ")";
   if (endsWith(reason, suffix)) reason.resize(reason.size() - suffix.size());
   return FileProblem{path, printableExcerpt(reason, 160)};
