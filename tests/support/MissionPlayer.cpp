@@ -17,6 +17,7 @@
 #include "levels/CMap.h"
 #include "levels/CStructDef.h"
 #include "platform/Window.h"
+#include "runtime/FileSizes.h"
 #include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "ships/CShip.h"
@@ -70,8 +71,8 @@ const char* policeUnit(Long align) {
 Long missionPay(const std::string& file) {
   for (int era = 0; era <= 3; ++era) {
     std::string text;
-    if (readWholeFile(resolvePath("\\missions\\era" + std::to_string(era) + "\\" + file), text) != FileRead::Read)
-      continue;
+    const std::string path = resolvePath("\\missions\\era" + std::to_string(era) + "\\" + file);
+    if (readWholeFile(path, text, MaxTextDataBytes) != FileRead::Read) continue;
     Long most = 0;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
