@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "tests/support/FrameScenes.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/ShippedGame.h"
 
 namespace fs = std::filesystem;
 
@@ -167,3 +169,83 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SignalledSceneTest,
                          ::testing::Values(Scene{"startup", false}, Scene{"title", true}, Scene{"menu", true},
                                            Scene{"flight", true}, Scene{"store", true}),
                          [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+
+// The run-time error box that an error of the start-up shows (here an empty world file), on a
+// display: SIGTERM or SIGINT closes it and ends the program, with the status of the failed
+// start (1), and the box's own process goes with it. The shipped program runs on its own Xvfb
+// display, where the box is shown by the window system's dialog program ("zenity", which SDL
+// runs where it cannot draw the box itself): here a stand-in on PATH that stays up, as a box
+// does, until it is answered. Skipped without Xvfb.
+namespace {
+class ErrorBoxTest : public ::testing::TestWithParam<int> {};
+
+constexpr const char* XvfbProgram = "/usr/bin/Xvfb";
+
+// An Xvfb display of its own for the life of the object.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    for (int n = 300 + ::getpid() % 300, tries = 0; tries < 20 && !up_; ++n, ++tries) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      name_ = ":" + std::to_string(n);
+      server_ = std::make_unique<GameProcess>(XvfbProgram, std::vector<std::string>{name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                                              std::vector<std::string>{}, std::vector<std::string>{}, "/dev/null");
+      for (int k = 0; k < 100 && server_->running() && !fs::exists(socket); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      up_ = server_->running() && fs::exists(socket);
+    }
+  }
+  bool up() const { return up_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::unique_ptr<GameProcess> server_;  // the server ends with the object
+  bool up_ = false;
+};
+
+bool processAlive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+}  // namespace
+
+TEST_P(ErrorBoxTest, TheSignalClosesTheRunTimeErrorBoxAndEndsTheProgram) {
+  if (!fs::exists(XvfbProgram)) GTEST_SKIP() << "needs Xvfb";
+  OwnDisplay display;
+  ASSERT_TRUE(display.up()) << "Xvfb did not start";
+  std::unique_ptr<TempGameDir> game = shippedGameDir();
+  game->write("\\maps\\world.pnd", "");
+  TempGameDir work;
+  const std::string boxPid = work.path() + "/box.pid";
+  work.write("\\bin\\zenity", "#!/bin/sh\necho $$ > " + boxPid + "\nexec sleep 120\n");
+  fs::permissions(work.path() + "/bin/zenity", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  GameProcess program(game->path() + "/Quorvex", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "PATH"},
+                      {"DISPLAY=" + display.name(), "PATH=" + work.path() + "/bin:" + (path ? path : "/usr/bin:/bin")},
+                      work.path() + "/output.txt");
+  ASSERT_TRUE(program.started()) << program.output();
+  // The box is up: the report is written and the dialog program runs (or, where the window system
+  // draws the box itself, a moment has passed).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Bound);
+  while (program.running() && program.output().find("Run-time error") == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(program.output().find("Run-time error '62':\n\nInput past end of file (\\maps\\world.pnd)"), std::string::npos)
+      << program.output();
+  for (int k = 0; k < 100 && !fs::exists(boxPid); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  pid_t box = 0;
+  std::ifstream(boxPid) >> box;
+  ASSERT_TRUE(program.running()) << "the box did not wait; its messages:\n" << program.output();
+
+  program.signal(GetParam());
+  const bool ended = program.waitExit(10);
+  for (int k = 0; k < 100 && processAlive(box); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool boxLeft = processAlive(box);
+  if (boxLeft) ::kill(box, SIGKILL);
+  ASSERT_TRUE(ended) << "the box stayed; its messages:\n" << program.output();
+  EXPECT_EQ(program.exitCode(), 1) << program.output();
+  EXPECT_FALSE(boxLeft) << "the box's process outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
