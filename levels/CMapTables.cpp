@@ -224,7 +224,7 @@ void CMap::ReadShipInfo() {
         unknown("item", f[0]);
       }
     } catch (const std::exception& e) {
-      damage(printableExcerpt(e.what(), 80));
+      damage(printableExcerpt(errorText(e), 80));
     }
   }
   units = table;
