@@ -680,7 +680,7 @@ Long ShowWindow(HWND hWnd, Long command) {
 namespace {
 // The window system shows a message box from a process of its own (SDL forks one, or one that
 // runs a dialog program) and waits for it without end. While a box is up, every process forked
-// from here sends its id on boxPids, dies with the program (PR_SET_PDEATHSIG) and takes
+// from here sends its id on g_boxPids, dies with the program (PR_SET_PDEATHSIG) and takes
 // SIGTERM and SIGINT as their default; a watching thread closes the box's processes when a
 // termination request arrives, so the box ends on the signals as the game does.
 std::atomic<bool> g_boxUp{false};
@@ -690,7 +690,7 @@ pid_t g_boxParent = 0;
 void boxForked() {  // in the child of every fork: async-signal-safe calls only
   if (!g_boxUp.load()) return;
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != g_boxParent) ::_exit(1);  // the program ended before the line above
+  if (::getppid() != g_boxParent) ::_exit(1);  // the program ended before that took hold
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigaction(SIGTERM, &standard, nullptr);
