@@ -75,7 +75,7 @@ bool CMusicTrack::LoadMP3(const std::string& path) {
     mediaControl_.reset();
     mediaPosition_.reset();
     loadFailed_ = true;
-    addMessage("ERROR: CMusicTrack.LoadMP3() - " + mp3FailureReason(e.what(), real) + " - " + path, false);
+    addMessage("ERROR: CMusicTrack.LoadMP3() - " + mp3FailureReason(errorText(e), real) + " - " + path, false);
     return false;
   }
 }

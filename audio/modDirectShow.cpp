@@ -95,7 +95,7 @@ bool LoadMP3(const std::string& file) {
   } catch (const std::exception& e) {
     releaseGraph();
     LoadFailed = true;
-    addMessage("ERROR: modDirectShow.LoadMP3() - " + mp3FailureReason(e.what(), real) + " - " + gamePath, false);
+    addMessage("ERROR: modDirectShow.LoadMP3() - " + mp3FailureReason(errorText(e), real) + " - " + gamePath, false);
     return false;
   }
   LoadFailed = false;

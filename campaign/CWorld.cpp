@@ -45,8 +45,7 @@ std::array<Integer, MapStructSlots> readStructDefs(const std::string& path) {
       in.readInteger();
     }
   } catch (const std::exception& e) {
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    throw VbError(vb ? vb->number() : vberr::InvalidCall, std::string(e.what()) + " (" + file + ")");
+    throw VbError(errorNumber(e), errorText(e) + " (" + file + ")");
   }
   return defs;
 }
@@ -114,8 +113,7 @@ void CWorld::Load() {
           throw VbError(vberr::Subscript,
                         "Subscript out of range: node \"" + n.Title + "\" links to node " + CStr(n.Links[k]));
   } catch (const std::exception& e) {
-    const auto* vb = dynamic_cast<const VbError*>(&e);
-    throw VbError(vb ? vb->number() : vberr::InvalidCall, std::string(e.what()) + " (" + path + ")");
+    throw VbError(errorNumber(e), errorText(e) + " (" + path + ")");
   }
   const Integer count = static_cast<Integer>(table.size());
   if (table.empty()) table.push_back(Nodes[0]);  // the table always holds slot 0

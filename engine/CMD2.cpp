@@ -6,8 +6,10 @@
 
 #include "engine/CTextureMonster.h"
 #include "engine/MediaHandles.h"
+#include "engine/PlayerNotices.h"
 #include "engine/TrivecImports.h"
 #include "engine/modDirectX.h"
+#include "runtime/FileSizes.h"
 #include "runtime/ItemFile.h"
 #include "runtime/Paths.h"
 #include "runtime/Strings.h"
@@ -57,6 +59,10 @@ void checkTable(const std::string& b, int32_t offset, int64_t count, size_t size
     throw BadModel(std::string(what) + " outside the file");
 }
 
+// A model path as a message quotes it: a byte that cannot be shown (a zero byte read from a
+// damaged file would cut the line) becomes '?'.
+std::string shownName(const std::string& path) { return printableExcerpt(path, path.size()); }
+
 // The game path of a model path: one inside the program's folder is taken as it is.
 std::string modelGamePath(const std::string& path) {
   const std::string& app = appPath();
@@ -91,9 +97,9 @@ CMD2::MD2Read CMD2::readMD2File(const std::string& realPath) {
   MD2Read read;
   std::string bytes;
   try {
-    bytes = readFileBytes(realPath);
+    bytes = readFileBytes(realPath, MaxModelBytes);
   } catch (const std::exception& e) {
-    read.error = e.what();
+    read.error = errorText(e);
     return read;
   }
   auto model = std::make_unique<CMD2>();
@@ -197,14 +203,14 @@ std::string CMD2::parseMD2(const std::string& bytes) {
     ids_[2] = 2;
     ids_[3] = 3;
   } catch (const std::exception& e) {
-    return e.what();
+    return errorText(e);
   }
   return "";
 }
 
 bool CMD2::adoptMD2(const std::string& ModelPath, MD2Read&& read) {
   if (!read.model) {
-    reportTrapped("LoadMD2", "(" + ModelPath + ") " + read.error);
+    reportTrapped("LoadMD2", "(" + shownName(ModelPath) + ") " + read.error);
     return false;
   }
   // The file is good: it replaces what the object held; the load-time bounds widen.
@@ -232,7 +238,7 @@ bool CMD2::adoptMD2(const std::string& ModelPath, MD2Read&& read) {
     Loaded = true;
     return true;
   } catch (const std::exception& e) {
-    reportTrapped("LoadMD2", "(" + ModelPath + ") " + e.what());
+    reportTrapped("LoadMD2", "(" + shownName(ModelPath) + ") " + errorText(e));
     return false;
   }
 }

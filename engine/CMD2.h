@@ -35,7 +35,8 @@ class CMD2 {
   // Keeps nothing and loads nothing: a model is drawn with the texture of myTexture.
   bool LoadMD2Texture(const std::string& TexturePath);
   // Loads the file (a game path relative to the program's folder, or an absolute path inside
-  // it). True when the model and its vertex buffer exist; the frame ids become 0, 1, 2, 3.
+  // it). True when the model and its vertex buffer exist; the frame ids become 0, 1, 2, 3. A file
+  // larger than MaxModelBytes (runtime/FileSizes.h) is refused before it is read.
   bool LoadMD2(const std::string& ModelPath);
   // LoadMD2 in two halves, for reading on a worker thread: md2FilePath gives the file of a model
   // path (main thread); readMD2File reads it and expands its frames into a new CMD2, touching no

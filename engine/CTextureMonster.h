@@ -5,8 +5,11 @@
 // exactly (case matters).
 //
 // Pixel format: names ending in exactly "dds" (lower case) load with their alpha
-// (D3DFMT_A8R8G8B8), every other name opaque (D3DFMT_R8G8B8). A missing or unreadable texture is
-// logged ("Error in LoadTex: (" + name + ")" + the reason) and keeps its handle with no texture.
+// (D3DFMT_A8R8G8B8), every other name opaque (D3DFMT_R8G8B8). A missing, unreadable or malformed
+// texture, or one far larger than any texture (runtime/FileSizes.h), is logged ("Error in LoadTex:
+// (" + name + ")" + the reason, which names the file by its game path: "Invalid data:
+// \gfx\text.dds: file too large (68719476736 bytes)"; bytes of the name that cannot be shown as
+// '?') and keeps its handle with no texture.
 // While a media batch is open (engine/MediaBatch.h) the file is read on a worker thread: the
 // handle is given at once, the slot's texture (or the message) comes when the load finishes.
 //

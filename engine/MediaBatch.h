@@ -10,8 +10,9 @@
 // every load. Outside a batch a load runs at once: both halves in a row on the main thread.
 //
 // The halves given to loadMedia: decode runs on the worker and must touch nothing of the game
-// (its inputs copied in, such as the file's resolved path); finish runs on the main thread with
-// the decoded result and traps its own errors.
+// (its inputs copied in, such as the file's resolved path) and raise nothing: a file it cannot
+// use, too large for its kind among them, is a failure in its result; finish runs on the main
+// thread with the decoded result and traps its own errors.
 #pragma once
 #include <functional>
 #include <memory>

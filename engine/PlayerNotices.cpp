@@ -10,6 +10,7 @@
 
 #include "engine/MessageLog.h"
 #include "runtime/ItemFile.h"
+#include "runtime/VbError.h"
 
 namespace {
 std::deque<PlayerNotice>& queue() {
@@ -37,7 +38,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FileProblem FileProblem::of(const std::exception& e, const std::string& path) {
-  std::string reason = e.what();
+  std::string reason = errorText(e);
   const std::string suffix = " (" + path + ")";
   if (endsWith(reason, suffix)) reason.resize(reason.size() - suffix.size());
   return FileProblem{path, printableExcerpt(reason, 160)};

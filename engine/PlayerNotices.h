@@ -14,7 +14,8 @@
 struct FileProblem {
   std::string path;
   std::string reason;
-  // The reason of e, without the " (" + path + ")" that the readers append to their errors.
+  // The reason of e (errorText: "Out of memory" for a failed allocation), without the " (" + path +
+  // ")" that the readers append to their errors.
   static FileProblem of(const std::exception& e, const std::string& path);
   bool empty() const { return path.empty() && reason.empty(); }
   std::string text() const { return path + ": " + reason; }  // "\maps\losgatos.pnd: Input past end of file"

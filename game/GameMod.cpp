@@ -150,7 +150,7 @@ void initGame(Integer request) {
     } catch (const std::exception& e) {
       const bool noWorld = !World || World->getTotalNodes() < 0;
       if (noWorld && !GameRunning) throw;
-      addMessage(std::string("Error in newGame: ") + e.what(), true);
+      addMessage("Error in newGame: " + errorText(e), true);
       if (noWorld) GameRunning = false;
     }
   } else {
@@ -187,7 +187,7 @@ void newGame(bool skipLoad, bool intro) {
     World->Load();
   } catch (const std::exception& e) {
     if (World->getTotalNodes() < 0) throw;
-    addMessage(std::string("Error in newGame: ") + e.what(), true);
+    addMessage("Error in newGame: " + errorText(e), true);
   }
   World->Init(static_cast<Single>(ScreenWidth), static_cast<Single>(ScreenHeight));
   World->CurrentEra = 0;  // a fresh campaign: the level reset below reads the first era's missions
@@ -229,7 +229,7 @@ void newGame(bool skipLoad, bool intro) {
     try {
       GameInterface->ReadIntroMsg();
     } catch (const std::exception& e) {
-      addMessage(std::string("Error in newGame: ") + e.what(), true);
+      addMessage("Error in newGame: " + errorText(e), true);
     }
     LoadMP3("ninjastar2.mp3");
     SetPlayBackVolume(0);
@@ -537,7 +537,7 @@ void doRender() {
     if (ScreenFxNeedsClear) {
       ScreenFxNeedsClear = false;
     } else {
-      reportTrapped("GameMod.doRender", e.what());
+      reportTrapped("GameMod.doRender", errorText(e));
     }
   }
 }

@@ -116,7 +116,7 @@ void RenderTarg(Integer& viewer, Integer& shipIndex) {
   } catch (const std::exception& e) {
     if (sceneOpen) TargetRTS->EndScene();
     restore(*dev, saved);
-    reportTrapped("RenderTarg", e.what());
+    reportTrapped("RenderTarg", errorText(e));
     return;
   }
   // 11-12.

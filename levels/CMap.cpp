@@ -197,7 +197,7 @@ bool CMap::Load(FileProblem* failure) {
     readMapFile(loadingName, f);
   } catch (const std::exception& e) {
     if (failure) *failure = FileProblem::of(e, "\\maps\\" + loadingName + ".pnd");
-    else reportTrapped("CMap.Load", e.what());
+    else reportTrapped("CMap.Load", errorText(e));
     MapName = loadedName;
     return false;
   }

@@ -206,7 +206,7 @@ void CMap::ReadShipInfo() {
         u.Align = getAlignFromString(field(f, 2));
       }
     } catch (const std::exception& e) {
-      damage(printableExcerpt(e.what(), 80));
+      damage(printableExcerpt(errorText(e), 80));
     }
   }
   units = table;

@@ -18,9 +18,7 @@ void writeSingle(ItemWriter& w, Single v) {
 }
 
 void damagedFile(const std::exception& e, const std::string& gamePath) {
-  const auto* vb = dynamic_cast<const VbError*>(&e);
-  int number = vb ? vb->number() : vberr::InvalidCall;
-  throw VbError(number, std::string(e.what()) + " (" + gamePath + ")");
+  throw VbError(errorNumber(e), errorText(e) + " (" + gamePath + ")");
 }
 
 D3DVECTOR readVector(ItemReader& r) {

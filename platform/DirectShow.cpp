@@ -12,6 +12,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DeviceBackend.h"
+#include "runtime/FileSizes.h"
 
 namespace {
 bool decoderLibraryUp() {
@@ -32,8 +33,12 @@ class Mp3Stream : public VoiceStream {
   // Opens and checks the file: an exact length and a first decoded frame.
   HResult open(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary))
+    if (path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec) ||
+        !std::ifstream(path, std::ios::binary))
       return reportFailure(VFW_E_NOT_FOUND, path + ": the file cannot be read");
+    // The decoder scans the whole file for its length: one far beyond any track is refused first.
+    if (const uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > MaxMusicBytes)
+      return reportFailure(VFW_E_CANNOT_RENDER, path + ": " + tooLargeReason(size));
     if (!decoderLibraryUp()) return reportFailure(VFW_E_CANNOT_RENDER, path + ": no mp3 decoder");
     int err = MPG123_OK;
     handle_ = mpg123_new(nullptr, &err);

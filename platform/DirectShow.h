@@ -33,7 +33,8 @@ class FilgraphManager {
 
   // ---- media control ----
   // Decodes path (a real path) from its start: VFW_E_NOT_FOUND when the file cannot be read,
-  // VFW_E_CANNOT_RENDER when it holds no mp3 audio (details in lastErrorDescription). A graph
+  // VFW_E_CANNOT_RENDER when it holds no mp3 audio or is larger than MaxMusicBytes
+  // (runtime/FileSizes.h; refused before it is scanned) (details in lastErrorDescription). A graph
   // renders one file: a later RenderFile replaces it; a failed one leaves the graph as it was.
   HResult RenderFile(const std::string& path);
   HResult Run();

@@ -15,6 +15,7 @@
 #include "platform/Direct3D.h"
 #include "platform/Window.h"
 #include "platform/WorkerPool.h"
+#include "runtime/FileSizes.h"
 #include "runtime/Paths.h"
 
 namespace {
@@ -73,12 +74,17 @@ WaveRead decodeWave(const std::string& path) {
   WaveRead read;
   auto fail = [&](HResult hr, const std::string& why) {
     read.hr = hr;
-    read.error = path + ": " + why;
+    read.error = gamePathOf(path) + ": " + why;
     read.data.reset();
     return read;
   };
   std::string bytes;
-  if (readWholeFile(path, bytes) != FileRead::Read) return fail(DSERR_FILENOTFOUND, "the file cannot be read");
+  uint64_t size = 0;
+  switch (readWholeFile(path, bytes, MaxSoundBytes, &size)) {
+    case FileRead::Read: break;
+    case FileRead::TooLarge: return fail(DSERR_BADFORMAT, tooLargeReason(size));
+    default: return fail(DSERR_FILENOTFOUND, "the file cannot be read");
+  }
   if (const std::string fault = checkWaveChunks(bytes); !fault.empty()) return fail(DSERR_BADFORMAT, fault);
   SDL_AudioSpec wav{};
   Uint8* pcm = nullptr;

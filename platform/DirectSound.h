@@ -92,8 +92,10 @@ class DirectSound8 {
   HResult SetCooperativeLevel(HWND hWnd, Long level);
   Long CooperativeLevel() const { return level_; }
   // A buffer holding the wave file at path (a real path). DSERR_FILENOTFOUND for a missing or
-  // unreadable file, DSERR_BADFORMAT for one that is not a wave this layer reads (the detail is in
-  // lastErrorDescription); buffer is left unchanged on failure.
+  // unreadable file, DSERR_BADFORMAT for one that is not a wave this layer reads or is larger than
+  // MaxSoundBytes (runtime/FileSizes.h; refused before it is read). lastErrorDescription gives the
+  // file by its game path and why ("\sfx\laser.wav: not a RIFF WAVE file"); buffer is left
+  // unchanged on failure.
   HResult CreateSoundBufferFromFile(const std::string& path, const DSBUFFERDESC& desc,
                                     std::shared_ptr<DirectSoundSecondaryBuffer8>& buffer);
   // A buffer sharing original's samples, stopped at 0, with its volume, pan and frequency.

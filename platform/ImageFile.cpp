@@ -6,9 +6,11 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "runtime/FileSizes.h"
 #include "runtime/Paths.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -290,17 +292,28 @@ HResult decodeImage(const uint8_t* data, size_t size, DecodedImage& image, std::
 
 HResult loadImageFile(const std::string& path, DecodedImage& image, std::string& error) {
   image = DecodedImage{};
-  std::string bytes;
-  switch (readWholeFile(path, bytes)) {
-    case FileRead::Read: break;
-    case FileRead::Failed:
-      error = path + ": read error";
-      return D3DXERR_FILENOTFOUND;
-    default:
-      error = path + ": file not found";
-      return D3DXERR_FILENOTFOUND;
+  const std::string named = gamePathOf(path);
+  try {
+    std::string bytes;
+    uint64_t size = 0;
+    switch (readWholeFile(path, bytes, MaxTextureBytes, &size)) {
+      case FileRead::Read: break;
+      case FileRead::TooLarge:
+        error = named + ": " + tooLargeReason(size);
+        return D3DXERR_INVALIDDATA;
+      case FileRead::Failed:
+        error = named + ": read error";
+        return D3DXERR_FILENOTFOUND;
+      default:
+        error = named + ": file not found";
+        return D3DXERR_FILENOTFOUND;
+    }
+    const HResult hr = decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error);
+    if (FAILED(hr)) error = named + ": " + error;
+    return hr;
+  } catch (const std::bad_alloc&) {  // a file within the limit, on a machine short of memory
+    image = DecodedImage{};
+    error = named + ": not enough memory to read it";
+    return D3DXERR_INVALIDDATA;
   }
-  HResult hr = decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error);
-  if (FAILED(hr)) error = path + ": " + error;
-  return hr;
 }

@@ -18,8 +18,11 @@ struct DecodedImage {
 
 // Decodes a BMP or DDS file held in memory. D3DXERR_INVALIDDATA with a reason in error.
 HResult decodeImage(const uint8_t* data, size_t size, DecodedImage& image, std::string& error);
-// Reads (once) and decodes a file: D3DXERR_FILENOTFOUND when it is missing or cannot be read.
-// Both touch no shared state: any thread may call them.
+// Reads (once) and decodes a file (a real path): D3DXERR_FILENOTFOUND when it is missing or
+// cannot be read, D3DXERR_INVALIDDATA when it is malformed or larger than MaxTextureBytes
+// (runtime/FileSizes.h; refused before it is read). error names the file by its game path
+// ("\gfx\text.dds: file too large (68719476736 bytes)"). Both touch no shared state: any thread
+// may call them.
 HResult loadImageFile(const std::string& path, DecodedImage& image, std::string& error);
 
 // Largest width or height accepted (keeps a malformed header from asking for gigabytes).

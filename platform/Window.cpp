@@ -5,9 +5,13 @@
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -19,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/Direct3D.h"
 #include "platform/DeviceBackend.h"
@@ -672,6 +677,74 @@ Long ShowWindow(HWND hWnd, Long command) {
 }
 
 // ---- message box --------------------------------------------------------------------------------------------
+namespace {
+// The window system shows a message box from a process of its own (SDL forks one, or one that
+// runs a dialog program) and waits for it without end. While a box is up, every process forked
+// from here sends its id on g_boxPids, dies with the program (PR_SET_PDEATHSIG) and takes
+// SIGTERM and SIGINT as their default; a watching thread closes the box's processes when a
+// termination request arrives, so the box ends on the signals as the game does.
+std::atomic<bool> g_boxUp{false};
+int g_boxPids[2] = {-1, -1};
+pid_t g_boxParent = 0;
+
+void boxForked() {  // in the child of every fork: async-signal-safe calls only
+  if (!g_boxUp.load()) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != g_boxParent) ::_exit(1);  // the program ended before that took hold
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGTERM, &standard, nullptr);
+  sigaction(SIGINT, &standard, nullptr);
+  const pid_t self = ::getpid();
+  [[maybe_unused]] const ssize_t sent = ::write(g_boxPids[1], &self, sizeof self);
+}
+
+// For the life of a shown box: closes its processes on a termination request.
+class BoxWatch {
+ public:
+  BoxWatch() {
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, boxForked) == 0;
+    if (!registered || ::pipe2(g_boxPids, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    g_boxParent = ::getpid();
+    g_boxUp = true;
+    thread_ = std::thread([this] { watch(); });
+  }
+  ~BoxWatch() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    g_boxUp = false;
+    ::close(g_boxPids[0]);
+    ::close(g_boxPids[1]);
+    g_boxPids[0] = g_boxPids[1] = -1;
+  }
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+
+ private:
+  void watch() {
+    std::vector<pid_t> box;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done_) {
+      for (pid_t pid; ::read(g_boxPids[0], &pid, sizeof pid) == sizeof pid;) box.push_back(pid);
+      if (g_terminationRequested) {
+        for (pid_t pid : box) ::kill(pid, SIGKILL);  // the box's wait for them then ends
+        box.clear();
+      }
+      wake_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+}  // namespace
+
 Long MsgBox(const std::string& text, Long style, const std::string& title) {
   if (g_msgBoxHook) {
     g_msgBoxHook(text, style, title);
@@ -679,9 +752,11 @@ Long MsgBox(const std::string& text, Long style, const std::string& title) {
   }
   std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   const char* driver = videoUp() ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy") {
+  // A termination asked for already: the box would close at once.
+  if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy" && !g_terminationRequested) {
     Uint32 flags = (style & vbCritical) ? SDL_MESSAGEBOX_ERROR
                    : (style & vbExclamation) ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    BoxWatch watch;
     SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
   }
   return 1;

@@ -153,7 +153,9 @@ Long ShowWindow(HWND hWnd, Long command);  // 1 shows, 0 hides; answers whether 
 // ---- message box ------------------------------------------------------------------------------------
 constexpr Long vbOKOnly = 0, vbCritical = 16, vbExclamation = 48, vbInformation = 64;
 // Shows text under title (on the display when there is one, always on stderr) and returns 1 (OK).
-// Tests see the boxes through setMessageBoxHook (no window is shown then).
+// A termination signal (installTerminationSignals) closes a shown box and MsgBox returns at once;
+// the request stays for the next doEvents, and with one already made no box is shown. Tests see
+// the boxes through setMessageBoxHook (no window is shown then).
 Long MsgBox(const std::string& text, Long style, const std::string& title);
 void setMessageBoxHook(std::function<void(const std::string& text, Long style, const std::string& title)> hook);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/FileSizes.h"
 #include "runtime/Numbers.h"
 #include "runtime/Paths.h"
 #include "runtime/Strings.h"
@@ -306,11 +307,13 @@ void removeWriteLeftovers(const std::string& realFolder) {
   }
 }
 
-std::string readFileBytes(const std::string& realPath) {
+std::string readFileBytes(const std::string& realPath, uint64_t maxBytes) {
   std::string bytes;
-  switch (readWholeFile(realPath, bytes)) {
+  uint64_t size = 0;
+  switch (readWholeFile(realPath, bytes, maxBytes, &size)) {
     case FileRead::Read: return bytes;
     case FileRead::Missing: vbRaise(vberr::FileNotFound);
+    case FileRead::TooLarge: vbRaise(vberr::FileAccess, tooLargeReason(size));
     default: vbRaise(vberr::FileAccess);
   }
 }

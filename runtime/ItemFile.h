@@ -3,7 +3,9 @@
 // decimal text with '.', Booleans #TRUE#/#FALSE#, lines ended by CR LF. ItemReader takes items
 // one at a time, so a comma or a line end ends an item and a quoted item may hold commas.
 // Blank lines between items are skipped. Reading past the last item raises VbError 62; a missing
-// file raises VbError 53; a number item that holds no number at all raises VbError 13.
+// file raises VbError 53; a number item that holds no number at all raises VbError 13. A file of
+// more than MaxTextDataBytes (runtime/FileSizes.h) is refused from its size before it is read:
+// VbError 75 "file too large (N bytes)"; line files alike.
 // Writers never leave a half-written file: they write a temporary beside the target, flush,
 // sync and rename it over the target in commit(). A writer destroyed without commit() leaves
 // the target untouched. A double quote inside a string item cannot be stored: writeString
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "runtime/FileSizes.h"
 
 class ItemReader {
  public:
@@ -86,4 +90,6 @@ void removeWriteLeftovers(const std::string& realFolder);
 std::string writeRefusal(int err);
 // Raises VbError 75 "Path/File access error (<writeRefusal(err)>)".
 [[noreturn]] void raiseWriteRefused(int err);
-std::string readFileBytes(const std::string& realPath);  // VbError 53 when missing, 75 for a folder
+// The whole of a file (a real path): VbError 53 when missing, 75 for a folder or a file it cannot
+// read, 75 "file too large (N bytes)" for one of more than maxBytes, refused before it is read.
+std::string readFileBytes(const std::string& realPath, uint64_t maxBytes = MaxTextDataBytes);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -130,8 +131,10 @@ std::string joinGamePath(const std::string& a, const std::string& b) {
   return a + "\\" + b;
 }
 
-FileRead readWholeFile(const std::string& realPath, std::string& bytes) {
+FileRead readWholeFile(const std::string& realPath, std::string& bytes, uint64_t maxBytes, uint64_t* fileSize) {
   bytes.clear();
+  if (fileSize) *fileSize = 0;
+  if (realPath.find('\0') != std::string::npos) return FileRead::Missing;
   // Non-blocking, so that a pipe or device node is refused rather than waited on.
   const int fd = ::open(realPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
@@ -140,11 +143,24 @@ FileRead readWholeFile(const std::string& realPath, std::string& bytes) {
     ::close(fd);
     return FileRead::NotAFile;
   }
-  bytes.resize(static_cast<size_t>(st.st_size));
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (fileSize) *fileSize = size;
+  if (size > maxBytes) {
+    ::close(fd);
+    return FileRead::TooLarge;
+  }
+  bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
-  bool failed = false;
+  bool failed = false, grew = false;
   for (;;) {
-    if (got == bytes.size()) bytes.resize(got + 65536);  // the file grew since fstat
+    if (got == bytes.size()) {  // the file grew since fstat
+      if (got > maxBytes) {
+        grew = true;
+        break;
+      }
+      const uint64_t cap = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;  // one byte past the limit tells
+      bytes.resize(static_cast<size_t>(std::min<uint64_t>(got + 65536, cap)));
+    }
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -154,6 +170,11 @@ FileRead readWholeFile(const std::string& realPath, std::string& bytes) {
     got += static_cast<size_t>(n);
   }
   ::close(fd);
+  if (grew) {
+    if (fileSize) *fileSize = got;
+    bytes.clear();
+    return FileRead::TooLarge;
+  }
   bytes.resize(got);
   if (failed) {
     bytes.clear();
@@ -164,11 +185,14 @@ FileRead readWholeFile(const std::string& realPath, std::string& bytes) {
 
 std::string gamePathOf(const std::string& realPath) {
   const std::string& root = appPath();
-  if (realPath.size() <= root.size() || realPath.compare(0, root.size(), root) != 0 || realPath[root.size()] != '/')
-    return realPath;
-  std::string game = realPath.substr(root.size());
-  std::replace(game.begin(), game.end(), '/', '\\');
-  return game;
+  std::string shown = realPath;
+  if (realPath.size() > root.size() && realPath.compare(0, root.size(), root) == 0 && realPath[root.size()] == '/') {
+    shown = realPath.substr(root.size());
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+  }
+  for (char& c : shown)  // a control byte (a zero byte above all) would cut or garble the message
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return shown;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // Every game path is relative to the program's folder, with or without a leading ''; ".."
 // never climbs above that folder.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ std::string exeDir();                        // the folder of the running execut
 std::string resolvePath(const std::string& gamePath);   // appPath() + gamePath, resolved
 std::string joinGamePath(const std::string& a, const std::string& b);  // lexical join, '\' separators
 // The game path ("\data\save2\save.pnd") of a real path inside the program's folder, for messages; a
-// path outside it stays as it is.
+// path outside it stays as it is. Control bytes (a zero byte in a name read from a damaged file)
+// are shown as '?'.
 std::string gamePathOf(const std::string& realPath);
 // rename(2) of real paths: 0, or the errno of the refusal. Every rename the game's writers make
 // goes through it; a test may stand in the medium's way with setRenameFaultForTests (the fault
@@ -24,11 +26,15 @@ std::string gamePathOf(const std::string& realPath);
 int renamePath(const std::string& from, const std::string& to);
 void setRenameFaultForTests(std::function<int(const std::string& from, const std::string& to)> fault);
 bool fileExists(const std::string& realPath);       // a regular file (symbolic links followed)
-// The whole of a file in one pass: one open, one size query, the reads. Missing: no such file;
-// NotAFile: a folder or anything but a regular file; Failed: it cannot be opened or read. bytes
-// is empty unless Read. Touches no state of the program, so any thread may call it.
-enum class FileRead { Read, Missing, NotAFile, Failed };
-FileRead readWholeFile(const std::string& realPath, std::string& bytes);
+// The whole of a file in one pass: one open, one size query, the reads. Missing: no such file (a
+// path holding a zero byte names none); NotAFile: a folder or anything but a regular file;
+// TooLarge: more than maxBytes (runtime/FileSizes.h), refused from its size before anything is
+// read (one that grows past it while read is refused too); Failed: it cannot be opened or read.
+// bytes is empty unless Read; fileSize, when given, receives the size found (0 when none).
+// Touches no state of the program, so any thread may call it.
+enum class FileRead { Read, Missing, NotAFile, TooLarge, Failed };
+FileRead readWholeFile(const std::string& realPath, std::string& bytes, uint64_t maxBytes,
+                       uint64_t* fileSize = nullptr);
 // Files (not folders) of a resolved folder whose names match a wildcard pattern (* and ?,
 // case-insensitive; "*.*" is every file), sorted by name ignoring case so that the order does
 // not depend on the file system. A folder that does not exist raises VbError 76.

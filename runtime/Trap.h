@@ -1,7 +1,8 @@
 // The error trap of a procedure: vbTrap(label, body) runs body; a VbError or std::exception it
-// throws becomes the message-log line "Error in " + label + ": " + text (unforced) and the call
-// returns false. The program's start-up installs the message log as the sink
-// (installMessageLog, engine/MessageLog.h); before that, and in tools, trapped errors go to stderr.
+// throws becomes the message-log line "Error in " + label + ": " + text (unforced; the text is
+// errorText's, so a failed allocation reads "Out of memory") and the call returns false. The
+// program's start-up installs the message log as the sink (installMessageLog,
+// engine/MessageLog.h); before that, and in tools, trapped errors go to stderr.
 #pragma once
 #include <exception>
 #include <functional>
@@ -22,7 +23,7 @@ bool vbTrap(const char* label, F&& body) {
     body();
     return true;
   } catch (const std::exception& e) {
-    reportTrapped(label, e.what());
+    reportTrapped(label, errorText(e));
     return false;
   }
 }

@@ -9,6 +9,7 @@
 namespace vberr {
 constexpr int InvalidCall = 5;       // "Invalid procedure call or argument"
 constexpr int Overflow = 6;          // "Overflow"
+constexpr int OutOfMemory = 7;       // "Out of memory"
 constexpr int Subscript = 9;         // "Subscript out of range"
 constexpr int DivisionByZero = 11;   // "Division by zero"
 constexpr int TypeMismatch = 13;     // "Type mismatch"
@@ -31,6 +32,11 @@ class VbError : public std::runtime_error {
 };
 
 std::string vbErrorDescription(int number);
+// Any error as the runtime reports it: a VbError's own number and text; an allocation that failed
+// (std::bad_alloc, std::length_error) is OutOfMemory, "Out of memory"; any other exception is
+// InvalidCall with its own text. Messages that quote a caught error take its text from here.
+int errorNumber(const std::exception& e);
+std::string errorText(const std::exception& e);
 [[noreturn]] void vbRaise(int number);
 [[noreturn]] void vbRaise(int number, const std::string& description);
 // Index check for the game's fixed arrays: raises Subscript (9) unless lo <= i <= hi.

@@ -54,6 +54,18 @@ TEST_F(CachesTest, EachNameLoadsOnceAndHandlesFollowFirstRequests) {
   EXPECT_EQ(ModelSlots[0].object->NumFrames(), 1);
 }
 
+// A name holding a zero byte (read so from a damaged file) names no file: nothing is loaded from
+// the name cut at the zero byte, and the message quotes the whole name, and the file by its path
+// in the game folder, with the zero byte shown as '?'.
+TEST_F(CachesTest, ANameHoldingAZeroByteLoadsNothingAndIsQuotedWhole) {
+  const Integer tex = TexMon->getTextureNumber(std::string("a.bmp\0.x", 8));
+  EXPECT_FALSE(TexSlots[static_cast<size_t>(tex)].object);
+  EXPECT_EQ(MsgLog[0], "Error in LoadTex: (a.bmp?.x)File not found: \\gfx\\a.bmp?.x: file not found");
+  Integer model = ModelMon->getModelNumber(std::string("models\\m.md2\0x", 14));
+  EXPECT_FALSE(ModelSlots[static_cast<size_t>(ModelMon->getRealModelNum(model))].object->Loaded);
+  EXPECT_EQ(MsgLog[0], "Error in LoadMD2: (models\\m.md2?x) File not found");
+}
+
 TEST_F(CachesTest, OnlyALowerCaseDdsNameKeepsItsAlpha) {
   const Integer lower = TexMon->getTextureNumber("glow.dds");
   const Integer upper = TexMon->getTextureNumber("GLOW.DDS");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "runtime/VbError.h"
@@ -56,6 +57,8 @@ TEST_F(PlayerNoticesTest, TheReasonLeavesOutThePathAndFileTextIsQuotedAsText) {
   const VbError other(53, "File not found");
   EXPECT_EQ(FileProblem::of(other, "\\ships\\bus.pnd").reason, "File not found");
   EXPECT_EQ(FileProblem::of(VbError(13, "Type mismatch (\\x.pnd)"), "\\y.pnd").reason, "Type mismatch (\\x.pnd)");
+  // A reader that ran out of memory: the damaged-file box says so in words, not "std::bad_alloc".
+  EXPECT_EQ(FileProblem::of(std::bad_alloc(), "\\maps\\losgatos.pnd").text(), "\\maps\\losgatos.pnd: Out of memory");
   EXPECT_EQ(printableExcerpt(std::string("a\x01\xff\tb\0c", 7)), "a???b?c");
   EXPECT_EQ(printableExcerpt(std::string(30, 'x'), 24), std::string(24, 'x') + "...");
   EXPECT_EQ(printableExcerpt(""), "");

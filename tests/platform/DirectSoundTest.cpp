@@ -3,6 +3,7 @@
 // checked on mixed samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +190,9 @@ TEST_F(SoundBuffers, WavesAreConvertedAndBadFilesRefused) {
   std::string swapped = good;
   swapped.replace(12, 24, "");  // no "fmt " chunk at all
   dir_.write("\\sfx\\nofmt.wav", swapped);
+  // Far beyond any sound (a sparse file): refused from its size, never read.
+  dir_.write("\\sfx\\huge.wav", good);
+  std::filesystem::resize_file(dir_.real("/sfx/huge.wav"), uint64_t(64) << 30);
   struct Case {
     const char* file;
     HResult expected;
@@ -200,6 +204,7 @@ TEST_F(SoundBuffers, WavesAreConvertedAndBadFilesRefused) {
       {"/sfx/empty.wav", DSERR_BADFORMAT},
       {"/sfx/lying.wav", DSERR_BADFORMAT},
       {"/sfx/nofmt.wav", DSERR_BADFORMAT},
+      {"/sfx/huge.wav", DSERR_BADFORMAT},
   };
   // The same files again, converted ahead on worker threads: the same results and messages.
   std::vector<std::string> messages[2];
@@ -214,7 +219,10 @@ TEST_F(SoundBuffers, WavesAreConvertedAndBadFilesRefused) {
       std::shared_ptr<DirectSoundSecondaryBuffer8> kept = tone_;
       EXPECT_EQ(device_->CreateSoundBufferFromFile(dir_.real(c.file), desc_, kept), c.expected) << c.file;
       EXPECT_EQ(kept, tone_) << "a failed creation leaves the buffer as it was";
-      EXPECT_NE(lastErrorDescription().find(c.file), std::string::npos) << lastErrorDescription();
+      // The file by its path in the game folder, not the machine's.
+      std::string gamePath = c.file;
+      std::replace(gamePath.begin(), gamePath.end(), '/', '\\');
+      EXPECT_EQ(lastErrorDescription().rfind(gamePath + ": ", 0), 0u) << lastErrorDescription();
       messages[ahead].push_back(lastErrorDescription());
     }
     std::shared_ptr<DirectSoundSecondaryBuffer8> again;
@@ -228,6 +236,8 @@ TEST_F(SoundBuffers, WavesAreConvertedAndBadFilesRefused) {
   EXPECT_NE(lastErrorDescription().find("\"data\" chunk claims 4294967280 bytes where the file holds 46"),
             std::string::npos)
       << lastErrorDescription();
+  device_->CreateSoundBufferFromFile(dir_.real("/sfx/huge.wav"), desc_, mono);
+  EXPECT_EQ(lastErrorDescription(), "\\sfx\\huge.wav: file too large (68719476736 bytes)");
 }
 
 // In a fresh process (a death test re-runs the program): the first conversions of the process run

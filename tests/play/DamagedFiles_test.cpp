@@ -7,6 +7,7 @@
 // math library that cannot be loaded, stops before the first frame with that error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -16,6 +17,8 @@
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
 #include "engine/CModelMonster.h"
+#include "engine/CTextureMonster.h"
+#include "engine/MediaHandles.h"
 #include "engine/GameGlobals.h"
 #include "engine/modDirectX.h"
 #include "engine/MessageLog.h"
@@ -552,6 +555,69 @@ TEST_F(DamagedFileTest, DamagedTextDataIsToldOnceByItsPathAsText) {
     TearDown();
     SetUp();
   }
+}
+
+// Files far beyond any real size of their kind, all at once, each a 64 GiB sparse file (no disk
+// used): the options, the cheat flags, the unit table, the home map, the font, a structure's
+// texture, a ship's model, a sound and the title track. Each reader refuses its file from its size
+// without reading it, names it once by its path in the game folder with the size, and the game
+// goes on as with any other damaged file of that kind: the title runs with default options and
+// every cheat locked, without the font, the texture, the model, the sound or the track; the main
+// menu stays on the title's map with the home map's notice over it.
+TEST_F(DamagedFileTest, FilesFarBeyondTheirKindAreRefusedFromTheirSizeAndNamed) {
+  struct Case {
+    const char* file;
+    const char* line;  // what the log says of it
+  };
+  const Case cases[] = {
+      {"\\data\\options.pnd",
+       "options file \\data\\options.pnd damaged (file too large (68719476736 bytes)): defaults used from item 1."},
+      {"\\data\\options2.pnd",
+       "cheat file \\data\\options2.pnd damaged (file too large (68719476736 bytes)): cheats from 0 on locked."},
+      {"\\data\\shipinfo.pnd",
+       "\\data\\shipinfo.pnd: file too large (68719476736 bytes). No ship of the traffic, police or missions appears"},
+      {"\\maps\\losgatos.pnd", "\\maps\\losgatos.pnd: file too large (68719476736 bytes). Los Gatos cannot be entered"},
+      {"\\gfx\\text.dds", "Error in LoadTex: (text.dds)Invalid data: \\gfx\\text.dds: file too large (68719476736 bytes)"},
+      {"\\gfx\\st_bank.bmp",
+       "Error in LoadTex: (st_bank.bmp)Invalid data: \\gfx\\st_bank.bmp: file too large (68719476736 bytes)"},
+      {"\\models\\chopper\\body.md2", "Error in LoadMD2: (models\\chopper\\body.md2) file too large (68719476736 bytes)"},
+      {"\\sfx\\laser.wav",
+       "Error in LoadSound: Unsupported wave format: \\sfx\\laser.wav: file too large (68719476736 bytes)"},
+      {"\\sfx\\music\\ninjastar2.mp3",
+       "ERROR: modDirectShow.LoadMP3() - The file cannot be rendered: file too large (68719476736 bytes) - "
+       "\\sfx\\music\\ninjastar2.mp3"},
+  };
+  FakeGameClock clock;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dir->exists(c.file)) << c.file;
+    std::filesystem::resize_file(dir->real(c.file), uint64_t(64) << 30);
+  }
+  EchoedLines echo;
+  std::string atMenu, menuMap;
+  bool fontMissing = false, cheatsLocked = false;
+  double musicVolume = 0;
+  play(clock, {{msMainMenu, 2, [&] {
+                  atMenu = notice();
+                  menuMap = CurMap->MapName;
+                  fontMissing = !TexMon->getTexture(TexFontDDS);
+                  musicVolume = Player->musicVolume;
+                  cheatsLocked = true;
+                  for (Long i = 0; i < 5; ++i) cheatsLocked = cheatsLocked && Player->getHasCheat(i) == 0;
+                }}});
+  ASSERT_EQ(stepsDone, 1u);
+  EXPECT_TRUE(titleShown);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string named = std::string(c.file).substr(1);  // a model path has no leading '\\'
+    EXPECT_EQ(echo.count(named), 1);
+    EXPECT_EQ(echo.find(named), c.line);
+  }
+  EXPECT_EQ(echo.count(dir->path()), 0) << echo.find(dir->path());  // game paths, not the disk's
+  EXPECT_EQ(atMenu, "\\maps\\losgatos.pnd: file too large (68719476736 bytes). Los Gatos cannot be entered");
+  EXPECT_EQ(menuMap, "demoscene");
+  EXPECT_TRUE(fontMissing);
+  EXPECT_EQ(musicVolume, 75);
+  EXPECT_TRUE(cheatsLocked);
 }
 
 // A math library that cannot be loaded: no model could be drawn, so the start stops before the

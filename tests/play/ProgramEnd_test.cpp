@@ -16,10 +16,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "campaign/CPlayer.h"
 #include "engine/GameGlobals.h"
@@ -32,6 +35,7 @@
 #include "tests/support/FrameScenes.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/ShippedGame.h"
 
 namespace fs = std::filesystem;
 
@@ -168,3 +172,110 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SignalledSceneTest,
                          ::testing::Values(Scene{"startup", false}, Scene{"title", true}, Scene{"menu", true},
                                            Scene{"flight", true}, Scene{"store", true}),
                          [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+
+// The run-time error box that an error of the start-up shows (here an empty world file), on a
+// display: SIGTERM or SIGINT closes it and ends the program, with the status of the failed start
+// (1), and the box's own process goes with it. The shipped program runs on an Xvfb display of its
+// own, given the default content's font so that SDL can draw the box itself; where it cannot, SDL
+// runs the window system's dialog program ("zenity"), here a stand-in on PATH that stays up, as a
+// box does, until it is answered. Either way the box is a process the program forked. Skipped
+// without Xvfb.
+namespace {
+class ErrorBoxTest : public ::testing::TestWithParam<int> {};
+
+constexpr const char* XvfbProgram = "/usr/bin/Xvfb";
+constexpr const char* BoxFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// An Xvfb display of its own for the life of the object, with the fonts of fontFolder.
+class OwnDisplay {
+ public:
+  explicit OwnDisplay(const std::string& fontFolder) {
+    for (int n = 300 + ::getpid() % 300, tries = 0; tries < 20 && !up_; ++n, ++tries) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      name_ = ":" + std::to_string(n);
+      server_ = std::make_unique<GameProcess>(
+          XvfbProgram,
+          std::vector<std::string>{name_, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-fp", fontFolder + ",built-ins"},
+          std::vector<std::string>{}, std::vector<std::string>{}, "/dev/null");
+      for (int k = 0; k < 100 && server_->running() && !fs::exists(socket); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      up_ = server_->running() && fs::exists(socket);
+    }
+  }
+  bool up() const { return up_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::unique_ptr<GameProcess> server_;  // the server ends with the object
+  bool up_ = false;
+};
+
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');  // after the command's name, which may hold anything
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == pid) found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+}  // namespace
+
+TEST_P(ErrorBoxTest, TheSignalClosesTheRunTimeErrorBoxAndEndsTheProgram) {
+  if (!fs::exists(XvfbProgram)) GTEST_SKIP() << "needs Xvfb";
+  TempGameDir work;
+  work.write("\\fonts\\fonts.dir", std::string("1\nbox.ttf -misc-dejavu sans-medium-r-normal--0-0-0-0-p-0-iso10646-1\n"));
+  std::error_code ec;
+  fs::create_symlink(BoxFont, work.path() + "/fonts/box.ttf", ec);
+  work.write("\\bin\\zenity", "#!/bin/sh\nexec sleep 120\n");
+  fs::permissions(work.path() + "/bin/zenity", fs::perms::owner_all);
+  OwnDisplay display(work.path() + "/fonts");
+  ASSERT_TRUE(display.up()) << "Xvfb did not start";
+  std::unique_ptr<TempGameDir> game = shippedGameDir();
+  game->write("\\maps\\world.pnd", "");
+  const char* path = std::getenv("PATH");
+  GameProcess program(game->path() + "/Quorvex", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "PATH"},
+                      {"DISPLAY=" + display.name(), "PATH=" + work.path() + "/bin:" + (path ? path : "/usr/bin:/bin")},
+                      work.path() + "/output.txt");
+  ASSERT_TRUE(program.started()) << program.output();
+  // The box is up: the report is written and the program has forked the box's process.
+  const pid_t pid = program.pid();
+  std::vector<pid_t> box;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Bound);
+  while (program.running() && box.empty() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (program.output().find("Run-time error") != std::string::npos) box = childrenOf(pid);
+  }
+  ASSERT_NE(program.output().find("Run-time error '62':\n\nInput past end of file (\\maps\\world.pnd)"), std::string::npos)
+      << program.output();
+  ASSERT_FALSE(box.empty()) << "no box was shown; the program's messages:\n" << program.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box on the display
+  ASSERT_TRUE(program.running()) << "the box did not wait; the program's messages:\n" << program.output();
+
+  program.signal(GetParam());
+  const bool ended = program.waitExit(10);
+  bool boxLeft = true;
+  for (int k = 0; k < 100 && boxLeft; ++k) {
+    boxLeft = false;
+    for (pid_t p : box) boxLeft = boxLeft || ::kill(p, 0) == 0;
+    if (boxLeft) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (pid_t p : box) ::kill(p, SIGKILL);
+  ASSERT_TRUE(ended) << "the box stayed; the program's messages:\n" << program.output();
+  EXPECT_EQ(program.exitCode(), 1) << program.output();
+  EXPECT_FALSE(boxLeft) << "the box's process outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGINT"); });

@@ -189,3 +189,35 @@ TEST(ItemFile, ByteOrderMarkAtTheStartIsSkipped) {
   EXPECT_TRUE(readLines("\\data\\onlybom.pnd").empty());
   EXPECT_TRUE(ItemReader("\\data\\onlybom.pnd").eof());
 }
+
+// A file far larger than any of its kind (a sparse one here, which costs no disk) is refused from
+// its size, before anything is read into memory, by the item and the line reader alike; the limit
+// itself is still read, a byte more is not. A path holding a zero byte names no file (the part
+// before the zero byte is not opened in its place).
+TEST(ItemFile, FilesFarBeyondTheirKindAreRefusedBeforeTheyAreRead) {
+  TempGameDir dir;
+  dir.write("\\data\\huge.pnd", "1,2,3\r\n");
+  std::filesystem::resize_file(dir.real("\\data\\huge.pnd"), uint64_t(64) << 30);
+  auto refusal = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const VbError& e) {
+      return std::to_string(e.number()) + " " + e.what();
+    }
+    return std::string("read");
+  };
+  EXPECT_EQ(refusal([] { ItemReader r("\\data\\huge.pnd"); }), "75 file too large (68719476736 bytes)");
+  EXPECT_EQ(refusal([] { readLines("\\data\\huge.pnd"); }), "75 file too large (68719476736 bytes)");
+
+  dir.write("\\data\\ten.pnd", "0123456789");
+  std::string bytes;
+  uint64_t size = 0;
+  EXPECT_EQ(readWholeFile(dir.real("\\data\\ten.pnd"), bytes, 10, &size), FileRead::Read);
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_EQ(readWholeFile(dir.real("\\data\\ten.pnd"), bytes, 9, &size), FileRead::TooLarge);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(bytes, "");
+
+  EXPECT_EQ(readWholeFile(dir.real("\\data\\ten.pnd") + std::string(1, '\0') + "x", bytes, 10), FileRead::Missing);
+  EXPECT_EQ(refusal([] { ItemReader r(std::string("\\data\\ten.pnd\0x", 15)); }), "53 File not found");
+}

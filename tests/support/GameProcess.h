@@ -18,6 +18,7 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }  // -1 once it ended
   void signal(int sig) const;
   // Waits at most `seconds` for the end; true when it exited (not killed by a signal) in time.
   bool waitExit(double seconds);

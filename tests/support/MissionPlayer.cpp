@@ -17,6 +17,7 @@
 #include "levels/CMap.h"
 #include "levels/CStructDef.h"
 #include "platform/Window.h"
+#include "runtime/FileSizes.h"
 #include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "ships/CShip.h"
@@ -69,7 +70,7 @@ const char* policeUnit(Long align) {
 std::string missionScript(const std::string& file) {
   for (const std::string folder : {"era0", "era1", "era2", "era3", "map"}) {
     std::string text;
-    if (readWholeFile(resolvePath("\\missions\\" + folder + "\\" + file), text) == FileRead::Read) return text;
+    if (readWholeFile(resolvePath("\\missions\\" + folder + "\\" + file), text, MaxTextDataBytes) == FileRead::Read) return text;
   }
   return "";
 }
