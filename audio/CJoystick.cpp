@@ -143,7 +143,7 @@ void CJoystick::Init(Integer n) {
     checkHResult(diDev->Acquire());
     Exists = true;
   } catch (const std::exception& e) {
-    addMessage(e.what(), false);
+    addMessage(errorText(e), false);
     diDev.reset();  // a device that did not finish its set-up is not used
   }
 }

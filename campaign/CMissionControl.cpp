@@ -181,7 +181,7 @@ void CMissionControl::GetMissionDefs() {
     try {
       readHeader(def);
     } catch (const VbError& e) {
-      logMessage("Error in mission " + name + ": " + e.what());
+      logMessage("Error in mission " + name + ": " + errorText(e));
       continue;
     }
     MissionDefs.push_back(def);
@@ -285,7 +285,7 @@ void CMissionControl::LoadMission(const std::string& file, Integer node, const s
   try {
     lines = readLines(path);
   } catch (const VbError& e) {
-    fail(e.what());
+    fail(errorText(e));
     return;
   }
   Integer phase = -1;

@@ -517,7 +517,7 @@ void CPlayer::ReadOptions() {
       WriteOptions();
       reportWritten(OptionsFile, named + " missing: default options written.");
     } catch (const std::exception& e) {
-      reportTrouble(OptionsFile, "options file missing and cannot be written", e.what(), "default options used.");
+      reportTrouble(OptionsFile, "options file missing and cannot be written", errorText(e), "default options used.");
     }
     return;
   }
@@ -528,7 +528,7 @@ void CPlayer::ReadOptions() {
     lastReport(OptionsFile).clear();
   } catch (const VbError& e) {
     for (int rest = item; rest < oiCount; ++rest) setOptionDefault(rest);
-    reportTrouble(OptionsFile, named + " damaged (" + e.what() + ")",
+    reportTrouble(OptionsFile, named + " damaged (" + errorText(e) + ")",
                   "defaults used from item " + std::to_string(item + 1) + ".");
   }
 }
@@ -540,7 +540,7 @@ void commitNamed(ItemWriter& out, const char* file) {
   try {
     out.commit();
   } catch (const VbError& e) {
-    vbRaise(e.number(), std::string(file) + ": " + e.what());
+    vbRaise(e.number(), std::string(file) + ": " + errorText(e));
   }
 }
 }  // namespace
@@ -562,7 +562,7 @@ void CPlayer::ReadCheats() {
       WriteCheats();
       reportWritten(CheatsFile, named + " missing: all cheats locked.");
     } catch (const std::exception& e) {
-      reportTrouble(CheatsFile, "cheat file missing and cannot be written", e.what(), "all cheats locked.");
+      reportTrouble(CheatsFile, "cheat file missing and cannot be written", errorText(e), "all cheats locked.");
     }
     return;
   }
@@ -573,7 +573,7 @@ void CPlayer::ReadCheats() {
     lastReport(CheatsFile).clear();
   } catch (const VbError& e) {
     for (int rest = i; rest < CheatsStored; ++rest) setHasCheat(rest, 0);
-    reportTrouble(CheatsFile, named + " damaged (" + e.what() + ")",
+    reportTrouble(CheatsFile, named + " damaged (" + errorText(e) + ")",
                   "cheats from " + std::to_string(i) + " on locked.");
   }
 }
@@ -589,7 +589,7 @@ bool CPlayer::storeCheats() {
     WriteCheats();
     return true;
   } catch (const std::exception& e) {
-    tellPlayer("cheats not saved", e.what(), "they are unlocked in this game only.");
+    tellPlayer("cheats not saved", errorText(e), "they are unlocked in this game only.");
     return false;
   }
 }

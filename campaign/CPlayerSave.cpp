@@ -103,7 +103,7 @@ void renameOrRaise(const fs::path& from, const fs::path& to) {
   std::string reason;
   if (number == vberr::FileNotFound || number == vberr::FileAccess)
     reason = unreadableFileReason(resolvePath(CPlayer::SlotReadFile(slot, kind)));
-  if (reason.empty()) reason = e.what();
+  if (reason.empty()) reason = errorText(e);
   vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
 }
 
@@ -428,7 +428,7 @@ std::string CPlayer::SlotDamage(Integer slot) const {
   try {
     readWholeSlot(slot, mother, {&subs[0], &subs[1], &subs[2], &subs[3]}, game, head);
   } catch (const std::exception& e) {
-    return e.what();
+    return errorText(e);
   }
   return "";
 }

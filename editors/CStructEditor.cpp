@@ -13,6 +13,7 @@
 #include "levels/CStruct.h"
 #include "levels/CStructDef.h"
 #include "runtime/Paths.h"
+#include "runtime/VbError.h"
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
 #include "sprites/SpriteMod.h"
@@ -76,7 +77,7 @@ void CStructEditor::Init() {
   try {
     EditDef->Load();
   } catch (const std::exception& e) {
-    failed = e.what();
+    failed = errorText(e);
   }
   PreviewStruct->setDef(*EditDef);
   PreviewShipDef = std::make_unique<CShipDef>();
@@ -85,7 +86,7 @@ void CStructEditor::Init() {
   try {
     PreviewShipDef->ReadDef();
   } catch (const std::exception& e) {
-    addMessage(std::string("Struct Editor: the preview ship: ") + e.what(), false);
+    addMessage(std::string("Struct Editor: the preview ship: ") + errorText(e), false);
   }
   PreviewShip->Init(0);
   PreviewShip->setDef(*PreviewShipDef);

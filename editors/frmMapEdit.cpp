@@ -8,6 +8,7 @@
 #include "engine/MessageLog.h"
 #include "runtime/Numbers.h"
 #include "runtime/Strings.h"
+#include "runtime/VbError.h"
 
 namespace {
 // The list index that shows value, or no choice when the list has no such entry.
@@ -271,6 +272,6 @@ void FrmMapEdit::Command2_Click() {
     replace_.holds(name);
     report("Saved " + name + "." + (notes.empty() ? "" : " Not numbers, saved as read: " + notes + "."));
   } catch (const std::exception& e) {
-    report(std::string("Save failed: ") + e.what());
+    report(std::string("Save failed: ") + errorText(e));
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/MessageLog.h"
 #include "runtime/Numbers.h"
 #include "runtime/Strings.h"
+#include "runtime/VbError.h"
 
 namespace {
 std::string wholeText(double v) { return CStr(roundHalfEven(v)); }
@@ -201,7 +202,7 @@ void FrmShipEdit::Command1_Click() {
     replace_.holds(name);
     report("Saved " + name + "." + (notes.empty() ? "" : " Not numbers, saved as read: " + notes + "."));
   } catch (const std::exception& e) {
-    report(std::string("Save failed: ") + e.what());
+    report(std::string("Save failed: ") + errorText(e));
   }
 }
 
@@ -221,7 +222,7 @@ void FrmShipEdit::LoadShip() {
     note = editor_.Load();
   } catch (const std::exception& e) {
     editor_.setDefName(previous);
-    report(std::string("Load failed: ") + e.what());
+    report(std::string("Load failed: ") + errorText(e));
     return;
   }
   replace_.holds(editor_.getDefName());

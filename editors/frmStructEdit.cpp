@@ -8,6 +8,7 @@
 #include "engine/MessageLog.h"
 #include "levels/CStructDef.h"
 #include "runtime/Strings.h"
+#include "runtime/VbError.h"
 
 namespace {
 std::string scaleText(const D3DVECTOR& s) {
@@ -155,7 +156,7 @@ void FrmStructEdit::Command1_Click() {
     replace_.holds(name);
     report("Saved " + name + ".");
   } catch (const std::exception& e) {
-    report(std::string("Save failed: ") + e.what());
+    report(std::string("Save failed: ") + errorText(e));
   }
 }
 
@@ -172,7 +173,7 @@ void FrmStructEdit::Command2_Click() {
     editor_.LoadDef();
   } catch (const std::exception& e) {
     editor_.setName(previous);
-    report(std::string("Load failed: ") + e.what());
+    report(std::string("Load failed: ") + errorText(e));
     return;
   }
   replace_.holds(editor_.getName());

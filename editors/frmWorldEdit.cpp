@@ -6,6 +6,7 @@
 #include "editors/EditorMod.h"
 #include "engine/MessageLog.h"
 #include "runtime/Strings.h"
+#include "runtime/VbError.h"
 
 std::vector<std::string> FrmWorldEdit::worldTypeNames() {
   return {"Intl Trading",       "Intl Metropolis",  "Intl Frontier",     "Zombie Trading",     "Zombie Metropolis",
@@ -107,7 +108,7 @@ void FrmWorldEdit::cmdSave_Click() {
     replace_.holds(editor_.filePath());
     report("Saved the world." + (notes.empty() ? "" : " Not numbers, saved as read: " + notes + "."));
   } catch (const std::exception& e) {
-    report(std::string("Save failed: ") + e.what());
+    report(std::string("Save failed: ") + errorText(e));
   }
 }
 
@@ -118,6 +119,6 @@ void FrmWorldEdit::cmdLoad_Click() {
     replace_.holds(editor_.filePath());
     report("Loaded the world.");
   } catch (const std::exception& e) {
-    report(std::string("Load failed: ") + e.what() + "; the map keeps its nodes.");
+    report(std::string("Load failed: ") + errorText(e) + "; the map keeps its nodes.");
   }
 }

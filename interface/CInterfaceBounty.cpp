@@ -45,7 +45,7 @@ bool CInterface::readBountyFile() {
   try {
     lines = readLines(BountyFile);
   } catch (const std::exception& e) {
-    addMessage(std::string("Bounty list ") + BountyFile + ": " + e.what() + "; no bounties offered.", false);
+    addMessage(std::string("Bounty list ") + BountyFile + ": " + errorText(e) + "; no bounties offered.", false);
     return false;
   }
   if (!CurMap) vbRaise(vberr::ObjectMissing);  // the unit table

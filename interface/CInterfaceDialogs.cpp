@@ -93,7 +93,7 @@ void CInterface::drawConfirmDelete() {
       w.commit();
       deleted = true;
     } catch (const std::exception& e) {
-      tellPlayer("slot " + std::to_string(curSlot + 1) + " not deleted (" + file + ")", e.what());
+      tellPlayer("slot " + std::to_string(curSlot + 1) + " not deleted (" + file + ")", errorText(e));
     }
     if (deleted) ReadSaveList();
   }
@@ -105,7 +105,7 @@ bool CInterface::loadSlot() {
   try {
     player().Load(curSlot, playerShip, -1);
   } catch (const std::exception& e) {
-    tellPlayer("game not loaded", e.what(), "the game goes on as it was.");
+    tellPlayer("game not loaded", errorText(e), "the game goes on as it was.");
     slotPreviewStale = true;
     return false;
   }
@@ -123,7 +123,7 @@ void CInterface::drawConfirmSave() {
       saved = true;
     } catch (const std::exception& e) {
       tellPlayer("game not saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
-                 e.what());
+                 errorText(e));
     }
     if (saved) {
       saveIconTimer = 5.0f;

@@ -50,7 +50,7 @@ void CInterface::startNewCampaign() {
   try {
     ReadNewGameText();
   } catch (const std::exception& e) {
-    tellPlayer("new game not started", e.what());
+    tellPlayer("new game not started", errorText(e));
     return;
   }
   Player = std::make_shared<CPlayer>();

@@ -205,7 +205,7 @@ void CInterface::newGameFinish() {
     player().Save(curSlot, DateText() + " (auto)", playerShip, -1);
   } catch (const std::exception& e) {
     tellPlayer("new game not saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
-               e.what(), "finish! tries again; previous leads to the other slots.");
+               errorText(e), "finish! tries again; previous leads to the other slots.");
     return;
   }
   // 1..4.
@@ -216,7 +216,7 @@ void CInterface::newGameFinish() {
   try {
     ReadIntroMsg();
   } catch (const std::exception& e) {
-    addMessage(std::string("Error in Interface.ReadIntroMsg: ") + e.what(), true);
+    addMessage(std::string("Error in Interface.ReadIntroMsg: ") + errorText(e), true);
   }
   if (Music) Music->ForcePlay("gato.mp3", "");
   // 6.

@@ -74,10 +74,10 @@ void CInterface::drawOptions() {
         player().WriteCheats();
         Window = msMainMenu;
       } catch (const std::exception& e) {
-        tellPlayer("cheat settings not saved", e.what(), std::string("the other options were saved; ") + again);
+        tellPlayer("cheat settings not saved", errorText(e), std::string("the other options were saved; ") + again);
       }
     } catch (const std::exception& e) {
-      tellPlayer("options not saved", e.what(), again);
+      tellPlayer("options not saved", errorText(e), again);
     }
   }
   // A binding row waits only on its own page: leaving it (another page, "cancel", "save") ends

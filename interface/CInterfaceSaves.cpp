@@ -68,7 +68,7 @@ void CInterface::doAutoSave(Integer k) {
     saved = true;
   } catch (const std::exception& e) {
     tellPlayer("game not auto-saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
-               e.what(), "the slot holds the game saved before.");
+               errorText(e), "the slot holds the game saved before.");
   }
   // 7..8.
   s.x = keptX, s.y = keptY, s.e = keptE;
