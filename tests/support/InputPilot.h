@@ -108,8 +108,9 @@ class InputPilot {
   // Presses the target keys until the ship's target is `ship`. True once it is.
   bool target(Integer ship);
   // Chases `ship` (targeted first), aims at the point the shots meet it and fires the mounts and,
-  // where it holds one with rounds and `useRounds`, the gunner's weapon. Returns false once the
-  // ship is down (armour below 0), gone or warping.
+  // with `useRounds` and a loaded weapon carried, the gunner's weapon, taken into his hands first
+  // (arm; the torpedoes against a capital ship). Returns false once the ship is down (armour below
+  // 0), gone or warping.
   bool attack(Integer ship, bool useRounds = true);
   // Takes a loaded secondary weapon into the gunner's hands as a player does: a landing or a warp
   // stows the held weapon, and one press of the secondary key brings it back (without a shot); a
