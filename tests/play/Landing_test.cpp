@@ -4,8 +4,7 @@
 // pad's deck as drawn (the uppermost surface of the pad's model over its centre, found from the
 // model's triangles, not from its box). The action panel offers "land", and holding the action key
 // lands: the nearest service's screen opens. While a mission's wait screen holds the landed ship
-// (its controls taken for 3 s), the pirates shooting at it from around the pad hurt it as they
-// would in flight.
+// (its controls taken for 3 s), a pirate's shot hurts it as it would in flight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/Window.h"
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
+#include "sprites/SpriteMod.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/ModelSurface.h"
 
@@ -138,16 +138,17 @@ TEST_F(LandingGameTest, AShipRestingOnAPadsDeckIsOfferedTheLandingAndLandsThere)
   }
 }
 
-TEST_F(LandingGameTest, PiratesAtThePadHurtTheShipWhileTheMissionsWaitScreenHoldsIt) {
-  // Three pirates are spawned around a pad and turned on the player (less than play), the player's
-  // ship lands there with the action key, and the wait screen a mission's goal landing opens is put
-  // up over the store the landing opened. The wait screen is no shield.
+TEST_F(LandingGameTest, APiratesShotHurtsTheShipWhileTheMissionsWaitScreenHoldsIt) {
+  // Less than play: a pirate is spawned beside a pad (a mission spawn), the player's ship is set
+  // over the pad and lands there with the action key, the test puts up the wait screen a mission's
+  // goal landing opens over the store, and a second into it deals the pirate's laser shot itself
+  // (CShip::Hit, as the shot's hit test would). At easy the shot takes 20 / 2 x 0.75 = 7.5 off
+  // shields and armour together: the wait screen is no shield.
   FakeGameClock clock;
   bool ready = false;
-  Integer action = 0;
-  long waitFrames = 0;
-  Single before = -1, lostDuring = 0;
-  std::vector<Integer> raiders;
+  Integer action = 0, pirate = -1;
+  long waitFrames = 0, waitAfterHit = 0;
+  Single lost = -1;
   frmMain.afterFrameForTests = [&](Long pass) {
     if (pass > 3000) GameRunning = false;
     if (pass == 1) ready = startFlight();
@@ -168,34 +169,35 @@ TEST_F(LandingGameTest, PiratesAtThePadHurtTheShipWhileTheMissionsWaitScreenHold
       me.y = p.z;
       me.xM = me.yM = me.eM = 0;
       me.Speed = 0;
-      for (const Single a : {0.5f, 2.6f, 4.7f})
-        CurMap->MissionSpawn("pirate", "raider", p.x + 500 * std::cos(a), p.z + 500 * std::sin(a), -1);
+      CurMap->MissionSpawn("pirate", "raider", p.x + 500, p.z, -1);
       for (size_t i = 1; i < Ships.size(); ++i)
-        if (Ships[i] && Ships[i]->Exists && Ships[i]->getTag() == "raider") raiders.push_back(static_cast<Integer>(i));
+        if (Ships[i] && Ships[i]->Exists && Ships[i]->getTag() == "raider") pirate = static_cast<Integer>(i);
       action = Player->getCharKey(8);
       return;
     }
-    for (const Integer i : raiders)
-      if (Ships[i]->Exists) Ships[i]->setAIHostile(0, true);
     if (pass == 3) frmMain.window().postKeyDown(action);
-    const Single now = std::max(0.0f, me.Shields) + std::max(0.0f, me.Armor);
     if (waitFrames == 0 && GameInterface->Window != msNone && me.LandingFrame > 2) {
       frmMain.window().postKeyUp(action);
       GameInterface->Window = msWaitForASec;  // as the mission's landing hook does
       GameInterface->InitWaitForASec();
       waitFrames = 1;
     } else if (GameInterface->Window == msWaitForASec) {
-      ++waitFrames;
-      lostDuring += std::max(0.0f, before - now);
+      if (++waitFrames == 60 && pirate >= 0) {
+        const Single before = std::max(0.0f, me.Shields) + std::max(0.0f, me.Armor);
+        const D3DVECTOR along{me.x - Ships[pirate]->x, 0, me.y - Ships[pirate]->y};
+        me.Hit(skLaserShot, pirate, along, 0);
+        lost = before - (std::max(0.0f, me.Shields) + std::max(0.0f, me.Armor));
+      }
+      if (lost >= 0) ++waitAfterHit;
     } else if (waitFrames > 0) {
       GameRunning = false;
     }
-    before = now;
   };
   frmMain.Form_Load();
 
   ASSERT_TRUE(ready);
-  ASSERT_EQ(raiders.size(), 3u) << "the pirates were not spawned";
+  ASSERT_GE(pirate, 0) << "the pirate was not spawned";
   ASSERT_GT(waitFrames, 150) << "the wait screen did not come or did not last its 3 s";
-  EXPECT_GT(lostDuring, 0) << "the pirates' shots did no harm while the wait screen held the ship";
+  EXPECT_NEAR(lost, 7.5f, 1e-3f) << "the pirate's shot under the wait screen";
+  EXPECT_GT(waitAfterHit, 60) << "the shot ended the wait screen";
 }

@@ -83,8 +83,8 @@ struct DroneWatch {
   Integer last = -1;
   Single lastHealth = 0;
 
-  // One frame of the lesson; `me` the player's ship.
-  void see(const CShip& me, Integer drone) {
+  // One frame of the lesson; `me` the player's ship, `chasing` once it has left the pad.
+  void see(const CShip& me, Integer drone, bool chasing) {
     seconds += FrameTime;
     if (drone < 0 || downAt >= 0) return;
     const CShip& d = *Ships[drone];
@@ -106,9 +106,10 @@ struct DroneWatch {
     } else {
       hiddenFor = 0;
     }
-    // It starts across the yard and drifts on while the ship turns after it: out of reach only
-    // once caught up with counts as getting away.
-    if (dist < 1500) closed = true;
+    // It starts across the yard and drifts on (past the pad, too, while the ship still stands
+    // there) while the ship takes off and turns after it: out of reach only once the chase has
+    // caught up with it counts as getting away.
+    if (dist < 1500 && chasing) closed = true;
     if (closed) farthest = std::max(farthest, dist);
     if (closed && dist > 2500) ++far;
   }
@@ -276,7 +277,7 @@ TEST_F(TutorialGameTest, ANewcomerFollowingTheDirectivesReachesThePass) {
       case Ask::Shoot: {
         if (firstArmed < 0) firstArmed = pass;
         const Integer d = taggedShip("drone");
-        drone.see(me, d);
+        drone.see(me, d, tookOff);
         if (gi.Window == msHardware) {  // a pad's store the ship came down on
           pilot.leaveScreen();
           break;

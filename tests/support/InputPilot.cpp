@@ -644,8 +644,10 @@ bool InputPilot::attack(Integer ship, bool useRounds) {
   fought = true;
   const bool aimed = target(ship);
   const Single d = dist2(s.x, s.y, t->x, t->y);
-  const Integer w = s.getSecondaryWeapon() >= 0 ? static_cast<Integer>(s.getSecondaryWeapon()) : Integer(-1);
-  const bool rounds = useRounds && w >= 0 && s.getSecondaryAmmo(w) > 0;
+  // The torpedoes against a capital ship, whatever else is carried.
+  const Integer w =
+      useRounds ? arm(t->getShipBody() == sbCapital ? TorpedoWeapon : Integer(-1)) : Integer(-1);
+  const bool rounds = w >= 0;
   // Torpedoes against a capital ship: launched from beyond the reach of its guns, where it cannot
   // answer; the homing rounds find it. Come nearer, the pilot first gets out of its reach again.
   const bool standOff = w == TorpedoWeapon && rounds && t->getShipBody() == sbCapital;
@@ -704,6 +706,36 @@ bool InputPilot::attack(Integer ship, bool useRounds) {
   hold(Secondary, aimed && rounds && std::fabs(turn) < 0.3f && near && lineClear());
   if (fire || held(Secondary)) ++counts.shots;
   return true;
+}
+
+Integer InputPilot::arm(Integer want) {
+  const CShip& s = me();
+  auto loaded = [&](Long w) {
+    return w >= 0 && w < CShip::SecondarySlots && s.getHasSecondary(static_cast<Integer>(w)) &&
+           s.getSecondaryAmmo(static_cast<Integer>(w)) > 0;
+  };
+  const Long inHand = s.getSecondaryWeapon();
+  const Integer back = gi().WeaponSwitchBack;
+  if (!loaded(want)) want = loaded(inHand) ? static_cast<Integer>(inHand) : loaded(back) ? back : Integer(-1);
+  for (Integer w = 0; w < CShip::SecondarySlots && want < 0; ++w)
+    if (loaded(w)) want = w;
+  if (want < 0) return -1;
+  if (inHand == want) return want;
+  hold(Secondary, false);
+  // A key reaches the ship two frames after it is posted, and the arc's choice reaches the
+  // gunner's hands through his switch: wait for each step to show.
+  const Integer arc = gi().getSecondaryGoal();  // -2 while the arc is closed
+  if (arc != -2) {
+    if (arc != want && clock - weaponTap > 0.3) {
+      tap(NextWeapon);
+      weaponTap = clock;
+    }
+    return -1;
+  }
+  if (s.getSwitchWeapon() != inHand || clock - weaponTap < 1.0) return -1;
+  tap(inHand < 0 && back == want ? Secondary : NextWeapon);
+  weaponTap = clock;
+  return -1;
 }
 
 // ---- stores ----------------------------------------------------------------------------------

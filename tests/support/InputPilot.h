@@ -108,9 +108,17 @@ class InputPilot {
   // Presses the target keys until the ship's target is `ship`. True once it is.
   bool target(Integer ship);
   // Chases `ship` (targeted first), aims at the point the shots meet it and fires the mounts and,
-  // where it holds one with rounds and `useRounds`, the gunner's weapon. Returns false once the
-  // ship is down (armour below 0), gone or warping.
+  // with `useRounds` and a loaded weapon carried, the gunner's weapon, taken into his hands first
+  // (arm; the torpedoes against a capital ship). Returns false once the ship is down (armour below
+  // 0), gone or warping.
   bool attack(Integer ship, bool useRounds = true);
+  // Takes a loaded secondary weapon into the gunner's hands as a player does: a landing or a warp
+  // stows the held weapon, and one press of the secondary key brings it back (without a shot); a
+  // bought weapon, or another one, is chosen with the next-weapon key, tapped while the choice arc
+  // shows until it stands on the weapon. Takes `want` where it is carried and loaded, else the
+  // weapon in hand, the stowed one or the first loaded one. Returns the weapon in hand once it is
+  // that one, -1 till then (and while nothing carried is loaded).
+  Integer arm(Integer want = -1);
   static bool down(const CShip& s);  // disabled or dying
   // A ship not at war with us that the shots of the guns, fired now, could hit on their way
   // (target excepted).
@@ -182,6 +190,7 @@ class InputPilot {
   Long frameCount = 0;
   bool fought = false;  // attack() ran in this frame's hook
   bool fleeing = false;  // attack(): getting out of a capital ship's reach before the next torpedoes
+  double weaponTap = -10;  // arm(): game seconds (clock) of the last weapon key tapped
   Log counts;
   // Task state.
   Integer landPad = -1;
