@@ -126,16 +126,6 @@ class DamagedFileTest : public GameRunTest {
   static Single cx() { return static_cast<Single>(ScreenWidth) / 2; }
   static Single cy() { return static_cast<Single>(ScreenHeight) / 2; }
   static void clickOk() { click(cx(), cy() + 45); }  // the notice's "ok"
-  // Yellow pixels of the notice's first text line, in the band its box centres on the screen.
-  static int noticeInk(const PixelImage& f) {
-    int n = 0;
-    for (int y = f.height / 2 - 70; y < f.height / 2 - 40; ++y)
-      for (int x = f.width / 2 - 190; x < f.width / 2 + 190; ++x) {
-        const Rgba c = f.at(x, y);
-        if (c.r > 200 && c.g > 200 && c.b < 80) ++n;
-      }
-    return n;
-  }
   // The notice over the screen as "title: text"; "" none.
   static std::string notice() {
     const PlayerNotice* n = firstPlayerNotice();

@@ -85,15 +85,6 @@ class PlayerFilesGameTest : public GameRunTest {
   }
   static Single cx() { return static_cast<Single>(ScreenWidth) / 2; }
   static Single cy() { return static_cast<Single>(ScreenHeight) / 2; }
-  // Pixels of a colour test in the band (left, top)..(right, bottom) around the screen's centre.
-  template <class Test>
-  static int ink(const PixelImage& f, int left, int top, int right, int bottom, Test test) {
-    int n = 0;
-    for (int y = f.height / 2 + top; y < f.height / 2 + bottom; ++y)
-      for (int x = f.width / 2 + left; x < f.width / 2 + right; ++x)
-        if (f.inside(x, y) && test(f.at(x, y))) ++n;
-    return n;
-  }
   InputPilot pilot;
   PixelImage* grab = nullptr;
   size_t stepsDone = 0;
@@ -160,7 +151,7 @@ TEST_P(UnreadableSlotGameTest, ItsSlotShowsDamagedWithWhyAndTheOthersStillLoad) 
   EXPECT_EQ(after, msNone);
   EXPECT_EQ(cashAfter, 4321);
   // The preview's red "damaged slot" over the panel's centre, and why in the log.
-  EXPECT_GT(ink(preview, -120, -65, 120, -35, [](Rgba p) { return p.r > 200 && p.g < 130 && p.b < 130; }), 0);
+  EXPECT_GT(inkAroundCentre(preview, -120, -65, 120, -35, [](Rgba p) { return p.r > 200 && p.g < 130 && p.b < 130; }), 0);
   EXPECT_EQ(echo.count(std::string("save slot 5 (\\data\\save4\\save.pnd): ") + c.why), 1) << echo.find("save slot 5");
   EXPECT_EQ(echo.count("Error in"), 0) << echo.find("Error in");
 }
@@ -237,7 +228,7 @@ TEST_P(UnreadableTextsGameTest, EachNewGameIsRefusedWithABoxNamingTheFile) {
   EXPECT_EQ(windowAfterOk, msMainMenu);
   EXPECT_EQ(Player.get(), menuRecord) << "the menu's record was replaced";
   // The box's yellow title over the menu.
-  EXPECT_GT(ink(shot, -190, -70, 190, -40, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 0);
+  EXPECT_GT(inkAroundCentre(shot, -190, -70, 190, -40, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b < 80; }), 0);
   EXPECT_EQ(echo.count("new game not started"), 2);  // once per click
   EXPECT_EQ(echo.count("Error in"), 0) << echo.find("Error in");
 }

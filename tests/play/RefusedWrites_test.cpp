@@ -147,16 +147,6 @@ class RefusedWriteRun : public GameRunTest {
   }
   static Single cx() { return static_cast<Single>(ScreenWidth) / 2; }
   static Single cy() { return static_cast<Single>(ScreenHeight) / 2; }
-  // Yellow pixels of the notice's first text lines, in the band its dialog centres on the screen.
-  static int noticeInk(const PixelImage& f) {
-    int n = 0;
-    for (int y = f.height / 2 - 70; y < f.height / 2 - 40; ++y)
-      for (int x = f.width / 2 - 190; x < f.width / 2 + 190; ++x) {
-        const Rgba c = f.at(x, y);
-        if (c.r > 200 && c.g > 200 && c.b < 80) ++n;
-      }
-    return n;
-  }
   // What a notice step records: the screen and the notice.
   struct Seen {
     Long window = -1;

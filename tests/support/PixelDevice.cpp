@@ -19,7 +19,8 @@ bool near(uint32_t got, uint32_t want, int tolerance, bool checkAlpha) {
 }  // namespace
 
 Rgba PixelImage::at(int32_t x, int32_t y) const {
-  if (!inside(x, y)) return Rgba{};
+  // An undrawn run (QV_DRAW=none) reads back a size without pixels.
+  if (!inside(x, y) || argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return Rgba{};
   return rgbaOf(argb[static_cast<size_t>(y) * width + x]);
 }
 

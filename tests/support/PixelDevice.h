@@ -28,6 +28,21 @@ struct PixelImage {
   bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
+// Pixels passing test in the band (left, top)..(right, bottom) taken from the picture's centre;
+// pixels off the picture count as none.
+template <class Test>
+int inkAroundCentre(const PixelImage& f, int left, int top, int right, int bottom, Test test) {
+  int n = 0;
+  for (int y = f.height / 2 + top; y < f.height / 2 + bottom; ++y)
+    for (int x = f.width / 2 + left; x < f.width / 2 + right; ++x)
+      if (test(f.at(x, y))) ++n;
+  return n;
+}
+// Yellow ink of a notice box's first text lines, in the band the box centres on the screen.
+inline int noticeInk(const PixelImage& f) {
+  return inkAroundCentre(f, -190, -70, 190, -40, [](Rgba c) { return c.r > 200 && c.g > 200 && c.b < 80; });
+}
+
 // Compares the colour channels (and alpha when checkAlpha) of one pixel / every pixel of a region
 // (left, top inclusive; right, bottom exclusive) with an expected ARGB colour.
 ::testing::AssertionResult pixelNear(const PixelImage& image, int32_t x, int32_t y, uint32_t expectedArgb,
