@@ -1,11 +1,13 @@
 // The default missions in content/: every script line of every mission compiles, the headers
 // read without a complaint, the unlock list opens eras that hold missions, every node that can
-// be played and has police to offer one has its map mission, and together the missions use every command, header key,
-// landing word and placeholder of the script language.
+// be played and has police to offer one has its map mission, together the missions use every command, header key,
+// landing word and placeholder of the script language, and no ship a mission turns on the player
+// is labelled friendly on the target panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "campaign/CWorld.h"
 #include "engine/GameGlobals.h"
 #include "engine/MessageLog.h"
+#include "levels/CMap.h"
 #include "runtime/ItemFile.h"
 #include "runtime/Strings.h"
 #include "tests/support/TempGameDir.h"
@@ -192,4 +195,29 @@ TEST_F(MissionContentTest, EveryPlayableNodeHasItsMapMission) {
     const std::string file = kMissions + "/map/map-" + path + ".pnd";
     EXPECT_TRUE(fs::exists(file)) << path;
   }
+}
+
+// The target panel names a ship by its unit's description: a ship a script spawns and then turns
+// on the player ("makehostile") must not read as a friend there.
+TEST_F(MissionContentTest, NoShipTurnedOnThePlayerIsLabelledFriendly) {
+  const CMap map;  // reads the unit table of the content
+  int hostile = 0;
+  for (const MissionFile& m : allMissions()) {
+    std::map<std::string, std::string> unitOf;  // tag -> unit keyword of its spawn line
+    for (const std::string& raw : m.lines) {
+      CMissionPhase p;
+      p.Reset();
+      p.AddLine(raw);
+      const ScriptLine& l = p.getLines().at(0);
+      const std::string word = Trim(raw).substr(0, Trim(raw).find(' '));
+      if (word == "spawn" || word == "spawnxy" || word == "spawnup") unitOf[LCase(Trim(l.args[0]))] = l.args[1];
+      if (word != "makehostile" || !unitOf.count(LCase(Trim(l.args[0])))) continue;
+      const std::string unit = unitOf[LCase(Trim(l.args[0]))];
+      const std::string desc = LCase(map.getShipUnitDesc(map.getUnitFromString(unit)));
+      ++hostile;
+      EXPECT_EQ(desc.find("friend"), std::string::npos)
+          << m.folder << "/" << m.name << ": " << l.args[0] << " (" << unit << ") reads \"" << desc << "\"";
+    }
+  }
+  EXPECT_GT(hostile, 10);  // every map job turns two ships on the player
 }
