@@ -100,6 +100,8 @@ bool overlayOpen() { return CInterfaceProbe::overlayFrame(gi()) != 0; }
 
 }  // namespace
 
+bool InputPilot::mapOpen() { return overlayOpen(); }
+
 // ---- per frame -------------------------------------------------------------------------------
 
 void InputPilot::frame() {

@@ -120,6 +120,7 @@ class InputPilot {
   // that one, -1 till then (and while nothing carried is loaded).
   Integer arm(Integer want = -1);
   static bool down(const CShip& s);  // disabled or dying
+  static bool mapOpen();              // the warp or status overlay is up (flight waits under it)
   // A ship not at war with us that the shots of the guns, fired now, could hit on their way
   // (target excepted).
   bool bystanderInLine(Integer target) const;

@@ -864,9 +864,11 @@ class MissionPlayTest::Pilot {
   }
   // Self-defence on the way (shopping, travelling, asking for work): the ships coming at us only.
   // On the way to a map mission's job the pilot buys peace rather than fights them (taking the
-  // job ends the truce; one bought before an era mission would hold through its fights).
+  // job ends the truce; one bought before an era mission would hold through its fights). Nothing
+  // moves while the world map is up, so the route being planned on it is finished first.
   bool defend() {
-    if (me().getRealWarp() > 0 || me().LandingFrame > 0 || gi().Window != msNone) return false;
+    if (me().getRealWarp() > 0 || me().LandingFrame > 0 || gi().Window != msNone || InputPilot::mapOpen())
+      return false;
     if (isMapMission(c) && (payee >= 0 || attackers() > 0)) {
       if (!hands.takeOff()) return true;
       if (peaceFrom() >= 0) {
