@@ -114,8 +114,9 @@ class CAI {
   Single turnToward() const;
   // True when the point Speed + 500 units ahead at the ship's height lies in a structure box.
   bool probeAhead() const;
-  // Look-ahead against the structure boxes from lookAhead units ahead: turn (from the ground
-  // faces crossed) and pitch (from a top or bottom face), each -1, 0 or 1.
+  // Look-ahead against the structure boxes from lookAhead units ahead: turn (from the first
+  // ground axis or the height held back) and pitch (from the second ground axis held back), each
+  // -1, 0 or 1. Move turns by it only when both are non-zero.
   struct Avoid {
     Single turn = 0;
     Single pitch = 0;

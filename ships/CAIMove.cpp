@@ -165,9 +165,9 @@ void CAI::Move() {
     }
   }
 
-  // 19. Look-ahead: a wall ahead turns the ship along it.
+  // 19. Look-ahead: the turn counts only together with a pitch.
   const Avoid avoid = PredictCollision(s->Speed / 2 + 50);
-  if (avoid.turn != 0) SteeringGoal -= 100 * avoid.turn;
+  if (avoid.turn != 0 && avoid.pitch != 0) SteeringGoal -= 100 * avoid.turn;
 
   // 20-21.
   shapeCommands();

@@ -125,14 +125,16 @@ CAI::Avoid CAI::PredictCollision(Single lookAhead) const {
   const Single wantX = qx, wantE = qe, wantY = qy;
   CurMap->checkStructCol(px, pe, py, qx, qe, qy, 200);
   if (LastStructHit == -1) return out;
-  // A wall across one ground axis turns the ship along it, the shorter way for its heading
-  // quarter, unless the ship already runs nearly parallel to the wall; a top or bottom face
-  // pitches it away.
+  // The end point held back along the first ground axis gives the turn for the heading's quarter
+  // (none when |cos H| > 0.8); held back in height, a turn of the other sign that replaces it
+  // (none when |sin H| > 0.8); held back along the second ground axis, a pitch against the
+  // ship's own (none while it flies level). The decision step turns by the pair only when both
+  // are set, so a single face crossed steers nothing.
   const Single h = s->r;
   const bool odd = quarter(h) % 2 != 0;
   if (qx != wantX) out.turn = std::fabs(std::cos(h)) > 0.8f ? 0.0f : odd ? -1.0f : 1.0f;
-  if (qy != wantY) out.turn = std::fabs(std::sin(h)) > 0.8f ? 0.0f : odd ? 1.0f : -1.0f;
-  if (qe != wantE && s->Pitch != 0) out.pitch = s->Pitch >= 0 ? -1.0f : 1.0f;
+  if (qe != wantE) out.turn = std::fabs(std::sin(h)) > 0.8f ? 0.0f : odd ? 1.0f : -1.0f;
+  if (qy != wantY && s->Pitch != 0) out.pitch = s->Pitch >= 0 ? -1.0f : 1.0f;
   return out;
 }
 

@@ -1,9 +1,10 @@
 // AI pilots in the real main loop over the default map "losgatos", at a fixed 17 ms frame time
 // (a fake clock) and a fixed random sequence, headless on Mesa: a pirate attacks a trader and the
 // trader turns on it; the police answer the alert the player's attack on a trader raises; a
-// trader lands on a pad and later leaves the map.
+// trader lands on a pad (the map keeps only the pad nearest to it) and later leaves the map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "game/frmMain.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
+#include "levels/CStructDef.h"
 #include "runtime/Rnd.h"
 #include "ships/CAI.h"
 #include "ships/CShip.h"
@@ -67,11 +69,14 @@ class AIPilotsGameTest : public GameRunTest {
 constexpr Long MiscTrader = 6, PiratePoor = 10, MiscCop = 18;
 }  // namespace
 
+// The pirate's shots lead nothing and the trader turns on it at full speed, and pirates mark the
+// player's ship as well and may fly at it for a while: the first hit on the trader can take half
+// a minute. The run ends as soon as all three have been seen.
 TEST_F(AIPilotsGameTest, APirateAttacksATraderAndIsAttackedBack) {
   Integer trader = -1, pirate = -1;
   bool pirateOnTrader = false, traderHit = false, traderOnPirate = false;
   const bool done = run(
-      600,
+      1800,
       [&](Long) {
         CurMap->MissionSpawn("misc_trader", "", 2500, 2500, -1);
         trader = shipOfUnit(MiscTrader);
@@ -128,23 +133,45 @@ TEST_F(AIPilotsGameTest, ThePoliceAnswerTheAlertOfThePlayersAttack) {
   EXPECT_TRUE(done);
 }
 
+// Sets up the map: every landing pad but the one nearest the trader's spawn point is taken away.
+// A pilot that chooses to land draws one of the map's pads at random and gives it 10 s; most of
+// the ring of pads around the map lies beyond what the slow final approach (at most 200 units a
+// second inside the last 1000) covers in that time from here, and each new choice draws again
+// (or wanders), so with every pad in place the first settling came anywhere from a few seconds to
+// two minutes into the run. The one pad left is in reach; a choice that misses it, or wanders
+// first, costs 10 s, and the run allows many of them.
 TEST_F(AIPilotsGameTest, ATraderLandsOnAPadAndLaterLeavesTheMap) {
+  constexpr Single SpawnX = 1500, SpawnY = -1500;
   Integer trader = -1;
   Long landedAt = -1;
   bool left = false;
   const bool done = run(
-      1800,
+      3600,
       [&](Long) {
-        CurMap->MissionSpawn("misc_trader", "", 1500, -1500, -1);
+        auto isPad = [](Integer i) { return CurMap->getStructDef(i) >= 0 && CurMap->getStructType(i) == structLanding; };
+        Integer pad = -1;
+        double nearest = 0;
+        for (Integer i = 0; i < MapSlots; ++i) {
+          if (!isPad(i)) continue;
+          const D3DVECTOR p = CurMap->getStructPos(i);
+          const double d = std::hypot(p.x - SpawnX, p.z - SpawnY);
+          if (pad >= 0 && d >= nearest) continue;
+          pad = i;
+          nearest = d;
+        }
+        ASSERT_GE(pad, 0);
+        for (Integer i = 0; i < MapSlots; ++i)
+          if (i != pad && isPad(i)) CurMap->setStructDef(i, -1);
+        CurMap->MissionSpawn("misc_trader", "", SpawnX, SpawnY, -1);
         trader = shipOfUnit(MiscTrader);
       },
       [&](Long pass) {
         if (trader < 0) return true;
-        // Its pad is drawn at random and its way there bends around the structures: a trader
-        // that gives up before it settles makes way for another.
+        // A trader that wanders off the map before it settles (its time there runs out at a
+        // wander choice) makes way for another.
         if (landedAt < 0 && (!Ships[trader]->Exists || Ships[trader]->getRealWarp() > 0)) {
           const Integer gone = trader;
-          CurMap->MissionSpawn("misc_trader", "", 1500, -1500, -1);
+          CurMap->MissionSpawn("misc_trader", "", SpawnX, SpawnY, -1);
           trader = -1;
           for (Integer k = static_cast<Integer>(Ships.size()) - 1; k > 0 && trader < 0; --k)
             if (k != gone && Ships[k] && Ships[k]->Exists && Ships[k]->getAIType() == MiscTrader) trader = k;
@@ -156,7 +183,8 @@ TEST_F(AIPilotsGameTest, ATraderLandsOnAPadAndLaterLeavesTheMap) {
           EXPECT_EQ(pilotOf(trader).Job, aiLanded);
           EXPECT_EQ(t.Speed, 0);
         }
-        // Some time after it settled, a mission phase calls untagged ships away.
+        // Some time after it settled, a mission phase calls untagged ships away: it waits up to
+        // 4 s, then starts its departure.
         if (landedAt > 0 && pass == landedAt + 50) SceneEvent = 4;
         left |= landedAt > 0 && (!t.Exists || t.getRealWarp() > 0);
         return left;

@@ -1,11 +1,13 @@
 // Pilot steering and fire control: the strict goal square, flyTo's probe and its detour around a
-// structure (and no probe for a point under 50 units away), the look-ahead's turn from a wall
-// across either ground axis and its pitch from a top face, the ship's wall nudge across either
-// ground axis and its way to the pilot on the next frame, a ship flown by its pilot around a wall
-// to a pad behind it, and the fire control's windows, weapon switching and goal point.
+// structure (and no probe for a point under 50 units away), the look-ahead's turn from the first
+// ground axis or the height and its pitch from the second (the decision step turns by it only
+// when it gives both), the ship's wall nudge across either ground axis and its way to the pilot
+// on the next frame, a ship flown by its pilot around a wall to a pad behind it, and the fire
+// control's windows, weapon switching and goal point.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/FuncMod.h"
 #include "tests/ships/CAIFixture.h"
@@ -87,47 +89,77 @@ TEST_F(SteerTest, FlyToSteersForTheWallsCornerAndSkipsProbesAfterAClearOne) {
   EXPECT_EQ(A::avoidWait(a), -1);
 }
 
-TEST_F(SteerTest, TheLookAheadTurnsAlongAWallAcrossEitherGroundAxisAndPitchesOffATop) {
+TEST_F(SteerTest, TheLookAheadTurnsOnTheFirstGroundAxisOrTheHeightAndPitchesOnTheSecond) {
+  // The probe's end point pushed back along the first ground axis (x) gives the turn, along the
+  // height a turn of the other sign, along the second ground axis (y) the pitch, and only while
+  // the ship is pitched.
   struct Case {
     Single heading;
-    Single wallX, wallY;  // wall centre; the ship stands 350 short of it along the crossed axis
-    Single turn;
+    Single wallX, wallY;  // wall centre; the ship stands 350 short of it along the axes given
+    Single pitchNow;      // the ship's Pitch
+    Single turn, pitch;
   };
   const Case cases[] = {
-      {0.3f, 0, 1000, -1},    // mostly +y into a wall across y: turn toward +x (heading up)
-      {1.2f, 1000, 0, 1},     // mostly +x into a wall across x: turn toward +y (heading down)
-      {2.0f, 1000, 0, -1},    // odd quarter, +x and -y: heading up, toward -y
-      {3.5f, 0, -1000, -1},   // mostly -y into a wall across y, third quarter: toward -x
-      {0.3f, 1000, 0, 0},     // never reached: the ship runs along the wall
+      {1.2f, 1000, 0, 0, 1, 0},        // across x, first quarter
+      {2.0f, 1000, 0, 0.2f, -1, 0},    // across x, second quarter; y not crossed: no pitch
+      {0.3f, 1000, 0, 0, 0, 0},        // never reached: the ship runs along the wall
+      {0.3f, 0, 1000, 0, 0, 0},        // across y without pitch: nothing
+      {0.3f, 0, 1000, 0.2f, 0, -1},    // across y nose up: pitch down
+      {3.5f, 0, -1000, -0.2f, 0, 1},   // across y nose down: pitch up
+      {0.785f, 1000, 1000, 0.2f, 1, -1},  // at a corner, both axes crossed: both values
   };
   for (const Case& c : cases) {
     CShip& s = headingAtWall(c.heading, c.wallX, c.wallY);
+    s.Pitch = c.pitchNow;
     s.Speed = 100;
     FrameTime = 0.01;  // the probe moves 100 units
     const auto [turn, pitch] = A::PredictCollision(pilot(s), 0);
-    EXPECT_EQ(turn, c.turn) << c.heading;
-    EXPECT_EQ(pitch, 0) << c.heading;
-    // Steering by the turn moves the heading away from the wall: the ship's way along the
-    // crossed axis shrinks.
-    if (c.turn != 0) {
-      const double h = c.heading + 0.1 * c.turn * -1;  // SteeringGoal -= 100 turn; r grows with Steering
-      EXPECT_LT(wayAcross(h, c.wallX != 0), wayAcross(c.heading, c.wallX != 0)) << c.heading;
-    }
+    EXPECT_EQ(turn, c.turn) << c.heading << " " << c.wallX << "," << c.wallY;
+    EXPECT_EQ(pitch, c.pitch) << c.heading << " " << c.wallX << "," << c.wallY;
   }
 
-  // Sinking onto the top of a low block (the parts shop, 0..100 above its location): pitch up.
+  // Sinking onto the top of a low block (the parts shop, 0..100 above its location): the height
+  // gives a turn, unless the heading runs nearly along y.
   CurMap->setStructDef(3, -1);
   CurMap->setStructDef(4, 0);
   CurMap->setStructPos(4, 0, -600, 0);
-  CShip& s = pilotShip(1, 0, 0, 0, -350);
-  s.r = 1.57f;
-  s.Pitch = 0.2f;
-  s.Speed = 100;
-  s.eM = -100;
-  FrameTime = 0.01;
-  const auto [turn, pitch] = A::PredictCollision(pilot(s), 0);
-  EXPECT_EQ(turn, 0);
-  EXPECT_EQ(pitch, -1);
+  for (const auto& [heading, expected] : {std::pair{0.3f, -1.0f}, std::pair{2.8f, 1.0f}, std::pair{1.57f, 0.0f}}) {
+    CShip& s = pilotShip(1, 0, 0, 0, -350);
+    s.r = heading;
+    s.Pitch = 0.2f;
+    s.Speed = 100;
+    s.eM = -100;
+    FrameTime = 0.01;
+    const auto [turn, pitch] = A::PredictCollision(pilot(s), 0);
+    EXPECT_EQ(turn, expected) << heading;
+    EXPECT_EQ(pitch, 0) << heading;
+  }
+}
+
+TEST_F(SteerTest, TheDecisionStepTurnsByTheLookAheadOnlyWhenItAlsoPitches) {
+  // An idle pilot (no steering of its own) 100 units a second: the look-ahead starts 100 units
+  // ahead. Toward a wall across x the look-ahead turns but does not pitch: no turn. Toward the
+  // wall's corner, nose up, it does both: the turn goal moves by 100 against the turn.
+  struct Case {
+    Single heading, wallX, wallY;
+    Single steeringGoal;
+  };
+  const Case cases[] = {{1.2f, 1000, 0, 0}, {0.785f, 1000, 1000, -100}};
+  for (const Case& c : cases) {
+    CShip& s = headingAtWall(c.heading, c.wallX, c.wallY);
+    s.x = static_cast<Single>(s.x - 100 * std::cos(c.heading - 1.57));  // the look-ahead point where
+    s.y = static_cast<Single>(s.y + 100 * std::sin(c.heading - 1.57));  // the ship stood before
+    s.Pitch = 0.2f;
+    s.Speed = 100;
+    CAI& a = pilot(s);
+    a.Job = aiIdle;
+    a.JobFrame = 100;
+    A::evalTime(a) = -1e6f;
+    A::leaveTime(a) = -1e6f;
+    a.SteeringGoal = 0;
+    think(s, 0.01);
+    EXPECT_EQ(a.SteeringGoal, c.steeringGoal) << c.heading;
+  }
 }
 
 TEST_F(SteerTest, TheWallNudgeTurnsAlongAWallAcrossEitherGroundAxisAndReachesThePilot) {
