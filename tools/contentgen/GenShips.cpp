@@ -1,6 +1,7 @@
 // Ships: for each design the four models (body, interior, wheels, window) in
 // "models\<folder>\", its body, interior and wheel textures, the shared window glass
 // "fade.bmp", and the shipyard icon sheets "parts\ships1..3.dds" drawn from the models.
+// Body, interior and wheels are shaded by how low the target view shows them (ShipShade.h).
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "tools/contentgen/Rasteriser.h"
 #include "tools/contentgen/Rng.h"
 #include "tools/contentgen/ShipDesigns.h"
+#include "tools/contentgen/ShipShade.h"
 #include "tools/contentgen/TrueTypeFont.h"
 
 namespace {
@@ -195,6 +197,9 @@ ShipMeshes buildShip(const ShipDesign& d) {
   }
   Xform s = scaleXform({d.scale, d.scale, d.scale});
   for (Mesh* p : {&m.body, &m.interior, &m.wheels, &m.window}) p->transform(s);
+  // The window is not drawn in the target view; the other three are.
+  const ViewDepth view = viewDepthOf(m.body, d.body == ShipBody::Capital || d.body == ShipBody::Fleshy);
+  for (Mesh* p : {&m.body, &m.interior, &m.wheels}) *p = shadeByViewDepth(*p, view);
   return m;
 }
 
@@ -306,9 +311,9 @@ void writeShip(OutputFolder& out, const ShipDesign& d, int index) {
   out.write(base + "interior.md2", encodeMd2(staticModel(m.interior)));
   out.write(base + "wheels.md2", encodeMd2(staticModel(m.wheels)));
   out.write(base + "window.md2", encodeMd2(staticModel(m.window)));
-  writeTexture(out, d.bodyTex, paintBody(d, index));
-  writeTexture(out, d.interiorTex, paintPart(d, false));
-  writeTexture(out, d.wheelTex, paintPart(d, true));
+  writeTexture(out, d.bodyTex, shadedSkin(paintBody(d, index)));
+  writeTexture(out, d.interiorTex, shadedSkin(paintPart(d, false)));
+  writeTexture(out, d.wheelTex, shadedSkin(paintPart(d, true)));
 }
 
 // Icon sheet: ship t in cell (t mod 3, (t div 3) mod 3) of 85 x 85 pixels, sheet t div 9.
@@ -319,7 +324,8 @@ void writeIconSheet(OutputFolder& out, int sheet) {
   for (int t = sheet * 9; t < std::min<int>(all.size(), sheet * 9 + 9); ++t) {
     const ShipDesign& d = all[t];
     ShipMeshes m = buildShip(d);
-    Image body = paintBody(d, t), wheels = paintPart(d, true), inner = paintPart(d, false), glass = paintGlass();
+    Image body = shadedSkin(paintBody(d, t)), wheels = shadedSkin(paintPart(d, true)),
+          inner = shadedSkin(paintPart(d, false)), glass = paintGlass();
     float minX, maxX, minY, maxY;
     viewBounds(m.body, view, minX, maxX, minY, maxY);
     float scale = 74.0f / std::max(maxX - minX, maxY - minY);

@@ -1,15 +1,18 @@
 // Every screen state that shows text, opened in the real game (start-up through the main loop on
 // the generated content, headless on Mesa) at 640 x 480, 800 x 600 and 1024 x 768, and drawn over
-// a bright and over a dark scene:
+// a bright and over a dark scene, the wizard's pages also over the menu's own world as their
+// camera shows it:
 // - each text stands out from what lies behind it: the WCAG contrast ratio (relative luminance)
 //   of the text's colour against the ground under its ink is at least 4.5:1 for three quarters
-//   of its ink (a heading may cross a panel's light rim). Two texts stand where part of their
-//   ground is not ours to darken, and their figures are only printed: the target panel's title
-//   and description over the target view, and the wizard's heading on its frame's top edge. The ground is the same frame drawn again
-//   without glyphs; the ink is where the two frames differ, inside the glyph boxes the sprite
-//   draws of the font recorded. Texts in a colour that cannot reach 4.5:1 on any dark ground (the
-//   dimmed greys of disabled and waiting rows and empty-list notes: (100, 100, 100) reaches at
-//   most 3.54:1, on black) must lie on a ground at least nine tenths as dark as black gives them;
+//   of its ink (a heading may cross a panel's light rim). The target panel's title and
+//   description stand over the target view, the wire picture of the target's model in their own
+//   hue; the wizard's heading, on its frame's top edge, over the menu's world, where it is held
+//   (its figures over the plain stand-ins are only printed). The ground is the same frame drawn
+//   again without glyphs; the ink is where the two frames differ, inside the glyph boxes the
+//   sprite draws of the font recorded. Texts in a colour that cannot reach 4.5:1 on any dark
+//   ground (the dimmed greys of disabled and waiting rows and empty-list notes: (100, 100, 100)
+//   reaches at most 3.54:1, on black) must lie on a ground at least nine tenths as dark as black
+//   gives them;
 // - every glyph's ink and every panel lies inside the screen (only a panel whose rectangle lies
 //   on a screen edge, as the HUD panels do, has its 5-pixel rim beyond it; the status strip slides
 //   sideways, its texts and panels standing at their strip positions cut by the side edges, so
@@ -18,10 +21,11 @@
 // - the warp map's node box (panel, title, description, service icons) lies inside the screen,
 //   its panel's rim beyond the left and bottom edges it stands on; the status screen's title and
 //   cash are both drawn, apart; the target panel's lines read over the wire model of the target
-//   view (the views are rendered for the screens with a target);
+//   view (its pictures are rendered for every screen with a target, of that target);
 // - the status gauges show their blue, green and orange as saturated colours over either scene.
 // Each screen's worst figure and the worst of all are printed; with QV_SCREEN_DUMP set to a folder
-// every measured frame is written there as a PPM picture. A second test checks that the panels
+// every measured frame is written there as a PPM picture. A second test holds the target panel's
+// lines over the target view of every unit all around its orbit; a third checks that the panels
 // keep the looks of buttons and list rows apart.
 #include <gtest/gtest.h>
 
@@ -45,10 +49,13 @@
 #include "engine/GameGlobals.h"
 #include "engine/MediaHandles.h"
 #include "engine/modDirectX.h"
+#include "game/CameraMod.h"
+#include "game/GameMod.h"
 #include "game/LoaderMod.h"
 #include "game/TargMod.h"
 #include "game/frmMain.h"
 #include "interface/CInterface.h"
+#include "levels/CMap.h"
 #include "platform/Direct3D.h"
 #include "runtime/ItemFile.h"
 #include "runtime/Paths.h"
@@ -325,15 +332,24 @@ void readyShip(Integer i) {
 }
 
 // Ship i flies the design of that title (its model fills the target view down to the panel's
-// text lines) and every slot of the target view holds its picture.
-void renderTargetViews(Integer i, const char* design) {
+// text lines).
+void flyDesign(Integer i, const char* design) {
   CShip& s = *Ships[static_cast<size_t>(i)];
   for (const auto& d : ShipDefs)
     if (d && equalsIgnoreCase(d->ShipTitle, design)) s.setDef(*d);
   ASSERT_TRUE(equalsIgnoreCase(s.getShipTitle(), design)) << design;
   s.UpdateFromDef();
+}
+
+// Every slot of the target view holds the picture of the player's target, as the main loop
+// renders it each frame; nothing without a target.
+void showTargetInTheView() {
+  const Integer t = player().SecondaryTarget;
+  if (t < 0 || static_cast<size_t>(t) >= Ships.size() || !Ships[static_cast<size_t>(t)] ||
+      !Ships[static_cast<size_t>(t)]->Exists)
+    return;
   for (Integer k = 0; k < TargetSlots; ++k) {
-    Integer viewer = 0, ship = i;
+    Integer viewer = 0, ship = t;
     RenderTarg(viewer, ship);
   }
 }
@@ -421,14 +437,14 @@ std::vector<Screen> screens() {
          CShipProbe::nextSecondary(player());
          g.iAction = 2;
          player().Fuel = 300;
-         renderTargetViews(1, "blarg");
+         flyDesign(1, "blarg");
        },
        Fit::Whole, true},
       {"hud, a friendly target",
        [](CInterface&) {
          readyShip(1);
          player().SecondaryTarget = 1;
-         renderTargetViews(1, "galleon carrier");
+         flyDesign(1, "galleon carrier");
        },
        Fit::Whole, true},
       {"planet hardware",
@@ -574,11 +590,15 @@ std::vector<Screen> screens() {
 
 // ---- one resolution ----
 
+// What a screen is drawn over: a plain colour standing for any scene (bright or dark), or, for
+// the wizard's pages, the menu's own world as the page's camera shows it.
 struct Backdrop {
   const char* name;
   D3DCOLOR colour;
+  bool menuWorld = false;
 };
 const Backdrop Backdrops[2] = {{"bright", D3DColorARGB(255, 235, 244, 255)}, {"dark", D3DColorARGB(255, 0, 0, 0)}};
+const Backdrop MenuWorld{"menu world", 0, true};
 
 PixelImage drawScreen(D3DCOLOR backdrop) {
   D3DDevice->BeginScene();
@@ -593,27 +613,48 @@ PixelImage drawScreen(D3DCOLOR backdrop) {
   return img;
 }
 
+// The whole frame as the main loop draws it: the level's sky, structures, ships and sprites seen
+// by the camera, and the screens over them.
+PixelImage drawFrame() {
+  D3DDevice->BeginScene();
+  D3DDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DColorARGB(255, CLng(SkyR), CLng(SkyG), CLng(SkyB)), 1.0f,
+                   0);
+  doRender();
+  D3DDevice->EndScene();
+  PixelImage img;
+  D3DDevice->ReadBackBuffer(img.argb, img.width, img.height);
+  return img;
+}
+
+PixelImage drawOver(const Backdrop& bd) { return bd.menuWorld ? drawFrame() : drawScreen(bd.colour); }
+
+// The camera where it comes to rest for the open page (the wizard's pages have their own rigs):
+// glided for two seconds.
+void settleCamera() {
+  const Double frame = FrameTime;
+  FrameTime = 2;
+  Integer ship = 0;
+  setShipView(ship);
+  FrameTime = frame;
+}
+
+bool isWizardPage(const Screen& s) { return std::string(s.name).rfind("new game:", 0) == 0; }
+
 struct ScreenResult {
   std::string name;
   double worst = 1e9;  // over the texts held to 4.5:1
   std::string worstText;
   TextFigure dimmed;  // the dimmed text furthest below what its colour reaches on black (figure 0: none)
   std::vector<std::string> failures;
-  std::vector<std::string> overTheScene;  // texts whose ground is the Parts' own drawing (not held)
+  std::vector<std::string> overStandIn;  // the wizard's heading over the stand-in backdrops (not held)
 };
 
-// Texts whose place puts part of their ground outside our panels, so that their contrast is the
-// scene's or the view's: the target panel's title and description lines, drawn over the target
-// view (a wire model in their own hue), and the wizard's heading, centred on its frame's top edge
-// with its upper half over the scene. Their figures are printed, not held to 4.5:1.
-bool overTheScene(const Screen& s, const std::string& text, const Box& ink) {
-  const double H = ScreenHeight;
-  const Integer t = Ships.empty() || !Ships[0] ? Integer(-1) : Ships[0]->SecondaryTarget;
-  const bool view = t >= 0 && static_cast<size_t>(t) < Ships.size() && Ships[static_cast<size_t>(t)] &&
-                    Ships[static_cast<size_t>(t)]->Exists;
-  if (view && ink.l >= 0 && ink.r <= 150 && ink.t >= H - 45 && ink.b <= H) return true;
+// The wizard's heading, centred on its frame's top edge: its upper half lies on the world the
+// menu stands on, so it is held over that world and its figures over the plain stand-ins are
+// only printed.
+bool headingOverTheWorld(const Screen& s, const std::string& text, const Box& ink) {
   const double top = ScreenHeight / 2.0 - 200;
-  return std::string(s.name).rfind("new game:", 0) == 0 && text == "START A NEW GAME" && ink.t < top && ink.b > top;
+  return isWizardPage(s) && text == "START A NEW GAME" && ink.t < top && ink.b > top;
 }
 
 // A box beyond an edge of the screen is cut, except a panel's rim (rim 5) reaching exactly its
@@ -745,22 +786,29 @@ ScreenResult measureScreen(const Screen& s) {
   const Integer font = TexFontDDS;
   const Long cash = Player->Cash;
   const bool cheatCash = CheatCash;
-  for (const Backdrop& bd : Backdrops) {
+  std::vector<Backdrop> grounds(std::begin(Backdrops), std::end(Backdrops));
+  if (isWizardPage(s)) grounds.push_back(MenuWorld);
+  for (const Backdrop& bd : grounds) {
     CInterfaceProbe::reset(g);
     g.Window = msNone;
     PointerX = PointerY = -200;
     MouseClicked = MouseHeld = false;
     FrameTime = 0;
     s.open(g);
+    showTargetInTheView();
     g.prevCash = Player->Cash;  // no cash popup
+    if (bd.menuWorld) {
+      settleCamera();
+      PointerX = PointerY = -200;
+    }
     // Two frames settle what a screen sets up when it opens; the first lets the HUD's pulses end.
     FrameTime = 0.25;
-    drawScreen(bd.colour);
+    drawOver(bd);
     FrameTime = 0;
-    drawScreen(bd.colour);
+    drawOver(bd);
     D3DDevice->ClearRecordedCalls();
     D3DDevice->SetRecording(true);
-    const PixelImage a = drawScreen(bd.colour);
+    const PixelImage a = drawOver(bd);
     D3DDevice->SetRecording(false);
     std::vector<TextRun> runs;
     std::vector<PanelDraw> panels;
@@ -768,7 +816,7 @@ ScreenResult measureScreen(const Screen& s) {
     const std::vector<Box> icons = serviceIcons(D3DDevice->RecordedCalls());
     D3DDevice->ClearRecordedCalls();
     TexFontDDS = -1;
-    const PixelImage b = drawScreen(bd.colour);
+    const PixelImage b = drawOver(bd);
     TexFontDDS = font;
     if (const char* folder = std::getenv("QV_SCREEN_DUMP")) writePicture(folder, s.name, bd.name, a);
     if (a.argb.empty() || b.argb.empty()) {
@@ -788,10 +836,10 @@ ScreenResult measureScreen(const Screen& s) {
       if (s.fit != Fit::Panels) inside(all, 0, s.fit != Fit::Strip, res.failures, "text \"" + r.text + "\"");
       TextFigure f;
       if (!measureRun(r, a, b, f)) continue;
-      if (overTheScene(s, r.text, all)) {
+      if (!bd.menuWorld && headingOverTheWorld(s, r.text, all)) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "\"%s\" over the %s scene: %.2f:1", f.text.c_str(), bd.name, f.figure);
-        res.overTheScene.push_back(buf);
+        res.overStandIn.push_back(buf);
         continue;
       }
       if (!f.dimmed && f.figure < res.worst) {
@@ -862,12 +910,122 @@ TEST_P(ReadableScreensTest, EveryTextStandsOutAndEveryScreenFits) {
       std::printf("  %-28s dimmed \"%s\" %.2f:1 (%.2f:1 on black)\n", "", r.dimmed.text.c_str(), r.dimmed.figure,
                   r.dimmed.best);
     if (!worst || r.worst < worst->worst) worst = &r;
-    for (const std::string& t : r.overTheScene) std::printf("  %-28s where the Parts put it: %s\n", "", t.c_str());
+    for (const std::string& t : r.overStandIn) std::printf("  %-28s not held: %s\n", "", t.c_str());
     for (const std::string& f : r.failures) ADD_FAILURE() << r.name << ": " << f;
   }
   ASSERT_TRUE(worst);
   std::printf("%ldx%ld: worst screen %s, %.2f:1 (\"%s\")\n", static_cast<long>(ScreenWidth),
               static_cast<long>(ScreenHeight), worst->name.c_str(), worst->worst, worst->worstText.c_str());
+}
+
+// The target panel's title and description over the target view of every unit of the unit table
+// (its design, crew and mounts, spawned as a mission places it), friendly and hostile, level, at
+// eight places of the view's orbit around it, the six pictures of the view's trail a frame
+// apart as in play: 4.5:1 for three quarters of their ink (the grey of a wreck: 4.5:1 too). Known
+// not to, their worst figures printed: the units flying the Nekobus Hauler, whose cat ears raise
+// its body's box, and so the middle the view looks at, to 32.5 units, where its crew and mounts
+// (the shared character and mount models, not shaded by ship) sit 13 to 22 units below it; and
+// the merchant carrier ("misc_capital"), whose design's broadside mounts sit 27 units below it.
+class TargetPanelTest : public GameRunTest {};
+
+TEST_F(TargetPanelTest, ItsLinesReadOverTheViewOfEveryUnit) {
+  setResolution(0);
+  FakeGameClock clock;
+  bool started = false;
+  int units = 0;
+  std::vector<std::string> failures;
+  double worstOfAll = 1e9;
+  std::string worstUnit;
+  frmMain.afterFrameForTests = [&](Long pass) {
+    if (!scriptInPlay(pass, 20)) return;
+    if (pass == 2) {
+      started = startFlight();
+      if (!started) GameRunning = false;
+    }
+    if (pass < 6) return;
+    GameRunning = false;
+    readFontInk();
+    CInterface& g = *GameInterface;
+    const Double orbit = TargetOrbit;  // put back afterwards: the other tests' views stay as they were
+    for (const std::string& line : readLines("\\data\\shipinfo.pnd")) {
+      if (line.empty() || line[0] != '#') continue;
+      const std::string unit = line.substr(1);
+      for (size_t i = 1; i < Ships.size(); ++i) Ships[i] = std::make_shared<CShip>();
+      CurMap->MissionSpawn(unit, "panel", player().x + 800, player().y, -1);
+      Integer t = -1;
+      for (size_t i = 1; i < Ships.size() && t < 0; ++i)
+        if (Ships[i] && Ships[i]->Exists) t = static_cast<Integer>(i);
+      if (t < 0) continue;  // a unit that brings no ship
+      ++units;
+      CShip& ship = *Ships[static_cast<size_t>(t)];
+      ship.e = player().e;
+      ship.Meeter = -1;
+      player().SecondaryTarget = t;
+      double worst = 1e9;
+      std::string worstText;
+      for (bool hostile : {false, true}) {
+        ship.setAIHostile(0, hostile);
+        for (int k = 0; k < 8; ++k) {
+          TargetOrbit = 6.28 * k / 8;
+          FrameTime = 1.0 / 60;
+          for (Integer slot = 0; slot < TargetSlots; ++slot) {
+            Integer viewer = 0, shown = t;
+            RenderTarg(viewer, shown);
+          }
+          CInterfaceProbe::reset(g);
+          g.Window = msNone;
+          PointerX = PointerY = -200;
+          if (k == 0 && !hostile) {
+            FrameTime = 0.25;  // the pulse of the new target ends
+            drawScreen(Backdrops[1].colour);
+          }
+          FrameTime = 0;
+          D3DDevice->ClearRecordedCalls();
+          D3DDevice->SetRecording(true);
+          const PixelImage a = drawScreen(Backdrops[1].colour);
+          D3DDevice->SetRecording(false);
+          std::vector<TextRun> runs;
+          std::vector<PanelDraw> panels;
+          readDraws(D3DDevice->RecordedCalls(), runs, panels);
+          D3DDevice->ClearRecordedCalls();
+          const Integer font = TexFontDDS;
+          TexFontDDS = -1;
+          const PixelImage b = drawScreen(Backdrops[1].colour);
+          TexFontDDS = font;
+          for (const TextRun& r : runs) {
+            Box all = r.ink.front();
+            for (const Box& k2 : r.ink) all = Box{std::min(all.l, k2.l), std::min(all.t, k2.t), std::max(all.r, k2.r),
+                                                  std::max(all.b, k2.b)};
+            if (all.l < 0 || all.r > 150 || all.t < ScreenHeight - 45) continue;  // not the panel's lines
+            TextFigure f;
+            if (!measureRun(r, a, b, f) || f.figure >= worst) continue;
+            worst = f.figure;
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "\"%s\" in (%d, %d, %d) at orbit %.2f, %s: %.2f:1", f.text.c_str(),
+                          f.colour.r, f.colour.g, f.colour.b, TargetOrbit, hostile ? "hostile" : "friendly",
+                          f.figure);
+            worstText = buf;
+          }
+        }
+      }
+      if (unit == "misc_capital" || equalsIgnoreCase(ship.getShipTitle(), "nekobus hauler")) {
+        std::printf("  %-20s (known short) %s\n", unit.c_str(), worstText.c_str());
+        continue;
+      }
+      if (worst < 4.5) failures.push_back(unit + ": " + worstText);
+      if (worst < worstOfAll) {
+        worstOfAll = worst;
+        worstUnit = unit + ": " + worstText;
+      }
+    }
+    player().SecondaryTarget = -1;
+    TargetOrbit = orbit;
+  };
+  frmMain.Form_Load();
+  ASSERT_TRUE(started);
+  std::printf("target panel over %d units: worst %s\n", units, worstUnit.c_str());
+  EXPECT_GT(units, 60);
+  for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
 // The generated panels keep the looks apart: a button's rim and caption tell plain, hovered,
