@@ -51,7 +51,7 @@ ShipDesign design(const char* file, const char* folder, ShipBody body, int style
       d.mounts = {{s({-92, 40, 80}), 0}, {s({-92, 40, -60}), 0}, {s({92, 40, 80}), 0}, {s({92, 40, -60}), 0}};
       d.jets = {{s({-50, 40, -245}), 0}, {s({50, 40, -245}), 0}, {s({0, 60, -245}), 0}, {s({0, 20, -245}), 0}};
       d.lights = {{s({-90, 70, 100}), 0}, {s({90, 70, 100}), 0}, {s({-30, 122, -150}), 0}, {s({30, 122, -150}), 0}};
-      if (style == 1)     // the carrier: broadside mounts high on the side walls, level with the deck
+      if (style == 1)     // the carrier: broadside mounts high on the side walls, just below the deck
         d.mounts = {{s({-92, 58, 80}), 0}, {s({-92, 58, -60}), 0}, {s({92, 58, 80}), 0}, {s({92, 58, -60}), 0}};
       if (style == 3) {   // the round one: mounts on its rim
         d.mounts = {{s({-185, 30, 40}), 0}, {s({-185, 30, -40}), 0}, {s({185, 30, 40}), 0}, {s({185, 30, -40}), 0}};
