@@ -28,9 +28,10 @@ struct ShipMeshes {
 
 // Seats with their backs, the dashboard and the steering wheel on its column, inside a car-like
 // body: seats stand on seatFloor with backs backHeight tall; the dashboard spans +-dashHalf from
-// height 4 to dashTop, z 12 to dashBack; the column rises from (wheel x, columnY, columnZ).
+// height 4 to dashTop, z 12 to dashBack; the wheel sits wheelRise above the first seat and 13
+// ahead of it, its column rising from (wheel x, columnY, columnZ).
 void cockpit(const ShipDesign& d, ShipMeshes& m, float seatFloor, float backHeight, float dashHalf, float dashTop,
-             float dashBack, float columnY, float columnZ) {
+             float dashBack, float columnY, float columnZ, float wheelRise = 16) {
   using namespace atlas;
   for (const Anchor& seat : d.seats) {
     Vec3 p = seat.at * (1.0f / d.scale);
@@ -38,7 +39,7 @@ void cockpit(const ShipDesign& d, ShipMeshes& m, float seatFloor, float backHeig
     m.interior.box({p.x - 7, p.y, p.z - 9}, {p.x + 7, p.y + backHeight, p.z - 6}, kMain);
   }
   m.interior.box({-dashHalf, 4, 12}, {dashHalf, dashTop, dashBack}, kDark);
-  Vec3 wheel = d.seats[0].at * (1.0f / d.scale) + Vec3{0, 16, 13};
+  Vec3 wheel = d.seats[0].at * (1.0f / d.scale) + Vec3{0, wheelRise, 13};
   m.interior.cylinder(wheel + Vec3{0, 0, -0.8f}, wheel + Vec3{0, 0, 0.8f}, 5.5f, 5.5f, 10, kGlow);
   m.interior.cylinder({wheel.x, columnY, columnZ}, wheel, 0.8f, 0.8f, 5, kLight);
 }
@@ -70,8 +71,10 @@ void carBody(const ShipDesign& d, ShipMeshes& m) {
     for (float s : {-1.0f, 1.0f}) m.body.box({s * 29 - 2, 8, -40}, {s * 29 + 2, 30, 10}, kTrimUv);
   }
   // Cockpit glass, seats, dashboard and wheel.
-  m.window.sphere({0, 14, -2}, {25, 22, 32}, 12, 6, UvRect{0, 0, 64, 64});
-  cockpit(d, m, 4, 16, 26, 19, 17, 18, 15);
+  // The cat bus' crew sit high (ShipDesigns.cpp): its dome is taller and its wheel nearer the seat.
+  const bool bus = d.folder == "bus";
+  m.window.sphere({0, 14, -2}, {25, bus ? 25.0f : 22.0f, 32}, 12, 6, UvRect{0, 0, 64, 64});
+  cockpit(d, m, 4, 16, 26, 19, 17, 18, 15, bus ? 12.0f : 16.0f);
   // Hover pods at the corners.
   float fz = st.back().z - 16, rz = st.front().z + 14;
   for (float z : {fz, rz})

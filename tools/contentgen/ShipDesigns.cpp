@@ -26,6 +26,12 @@ ShipDesign design(const char* file, const char* folder, ShipBody body, int style
       d.mounts = {{s({-22, 15, 34}), 0}, {s({22, 15, 34}), 0}};
       d.jets = {{s({-14, 14, rear}), 0}, {s({14, 14, rear}), 0}};
       d.lights = {{s({-16, 10, front}), 0}, {s({16, 10, front}), 0}};
+      if (std::string(folder) == "bus") {
+        // The cat bus: its ears and tail raise the body's box, and with it the middle the target
+        // view looks at, so the crew sit high under the glass dome and the guns stand on the hood.
+        d.seats = {{s({-11, 14, 0}), 0}, {s({11, 14, -4}), 0}};
+        d.mounts = {{s({-20, 23.5f, 34}), 0}, {s({20, 23.5f, 34}), 0}};
+      }
       break;
     }
     case ShipBody::Convertible:
@@ -45,6 +51,8 @@ ShipDesign design(const char* file, const char* folder, ShipBody body, int style
       d.mounts = {{s({-92, 40, 80}), 0}, {s({-92, 40, -60}), 0}, {s({92, 40, 80}), 0}, {s({92, 40, -60}), 0}};
       d.jets = {{s({-50, 40, -245}), 0}, {s({50, 40, -245}), 0}, {s({0, 60, -245}), 0}, {s({0, 20, -245}), 0}};
       d.lights = {{s({-90, 70, 100}), 0}, {s({90, 70, 100}), 0}, {s({-30, 122, -150}), 0}, {s({30, 122, -150}), 0}};
+      if (style == 1)     // the carrier: broadside mounts high on the side walls, just below the deck
+        d.mounts = {{s({-92, 58, 80}), 0}, {s({-92, 58, -60}), 0}, {s({92, 58, 80}), 0}, {s({92, 58, -60}), 0}};
       if (style == 3) {   // the round one: mounts on its rim
         d.mounts = {{s({-185, 30, 40}), 0}, {s({-185, 30, -40}), 0}, {s({185, 30, 40}), 0}, {s({185, 30, -40}), 0}};
         d.jets = {{s({-60, 30, -155}), 0}, {s({60, 30, -155}), 0}, {s({0, 40, -155}), 0}, {s({0, 20, -155}), 0}};

@@ -921,11 +921,9 @@ TEST_P(ReadableScreensTest, EveryTextStandsOutAndEveryScreenFits) {
 // The target panel's title and description over the target view of every unit of the unit table
 // (its design, crew and mounts, spawned as a mission places it), friendly and hostile, level, at
 // eight places of the view's orbit around it, the six pictures of the view's trail a frame
-// apart as in play: 4.5:1 for three quarters of their ink (the grey of a wreck: 4.5:1 too). Known
-// not to, their worst figures printed: the units flying the Nekobus Hauler, whose cat ears raise
-// its body's box, and so the middle the view looks at, to 32.5 units, where its crew and mounts
-// (the shared character and mount models, not shaded by ship) sit 13 to 22 units below it; and
-// the merchant carrier ("misc_capital"), whose design's broadside mounts sit 27 units below it.
+// apart as in play: 4.5:1 for three quarters of their ink (the grey of a wreck: 4.5:1 too), for
+// every unit, the Nekobus Hauler's (whose cat ears raise the middle the view looks at over its
+// crew and guns) and the carriers' (whose broadside mounts sit below that middle) among them.
 class TargetPanelTest : public GameRunTest {};
 
 TEST_F(TargetPanelTest, ItsLinesReadOverTheViewOfEveryUnit) {
@@ -1007,10 +1005,6 @@ TEST_F(TargetPanelTest, ItsLinesReadOverTheViewOfEveryUnit) {
             worstText = buf;
           }
         }
-      }
-      if (unit == "misc_capital" || equalsIgnoreCase(ship.getShipTitle(), "nekobus hauler")) {
-        std::printf("  %-20s (known short) %s\n", unit.c_str(), worstText.c_str());
-        continue;
       }
       if (worst < 4.5) failures.push_back(unit + ": " + worstText);
       if (worst < worstOfAll) {
