@@ -1057,7 +1057,11 @@ class MissionPlayTest::Pilot {
       for (Integer n : route) World->PickNode(n);
     }
     moveToOpenSpot();
-    hands.hold(Action, gi().iAction == pilot_offer::Hyperspace || s.getRealWarp() > 0);
+    // A departure called off (no room overhead) wants the key let go and pressed again: held for
+    // half a second with no warp under way, it is let go for a frame.
+    heldIdle = hands.held(Action) && s.getRealWarp() == 0 ? heldIdle + FrameTime : 0;
+    const bool calledOff = heldIdle > 0.5;
+    hands.hold(Action, !calledOff && (gi().iAction == pilot_offer::Hyperspace || s.getRealWarp() > 0));
   }
 
   void leave() {
@@ -1096,6 +1100,7 @@ class MissionPlayTest::Pilot {
     }
   }
 
+  Double heldIdle = 0;  // seconds the action key has been held with no departure under way
   const MissionCase& c;
   MissionRun& r;
   FakeGameClock& clock;
