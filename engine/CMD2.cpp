@@ -59,10 +59,6 @@ void checkTable(const std::string& b, int32_t offset, int64_t count, size_t size
     throw BadModel(std::string(what) + " outside the file");
 }
 
-// A model path as a message quotes it: a byte that cannot be shown (a zero byte read from a
-// damaged file would cut the line) becomes '?'.
-std::string shownName(const std::string& path) { return printableExcerpt(path, path.size()); }
-
 // The game path of a model path: one inside the program's folder is taken as it is.
 std::string modelGamePath(const std::string& path) {
   const std::string& app = appPath();
@@ -210,7 +206,7 @@ std::string CMD2::parseMD2(const std::string& bytes) {
 
 bool CMD2::adoptMD2(const std::string& ModelPath, MD2Read&& read) {
   if (!read.model) {
-    reportTrapped("LoadMD2", "(" + shownName(ModelPath) + ") " + read.error);
+    reportTrapped("LoadMD2", "(" + printableName(ModelPath) + ") " + read.error);
     return false;
   }
   // The file is good: it replaces what the object held; the load-time bounds widen.
@@ -238,7 +234,7 @@ bool CMD2::adoptMD2(const std::string& ModelPath, MD2Read&& read) {
     Loaded = true;
     return true;
   } catch (const std::exception& e) {
-    reportTrapped("LoadMD2", "(" + shownName(ModelPath) + ") " + errorText(e));
+    reportTrapped("LoadMD2", "(" + printableName(ModelPath) + ") " + errorText(e));
     return false;
   }
 }

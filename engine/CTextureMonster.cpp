@@ -31,10 +31,6 @@ std::shared_ptr<Direct3DTexture8> loadTextureFile(const std::string& gamePath, D
   return makeTexture(D3DXReadTextureFile(resolvePath(gamePath), format, 0), format);
 }
 
-// A texture name as a message quotes it: a byte that cannot be shown (a zero byte read from a
-// damaged file would cut the line) becomes '?'.
-std::string shownName(const std::string& name) { return printableExcerpt(name, name.size()); }
-
 Integer toHandle(size_t index) {
   return CInt(static_cast<double>(index));
 }
@@ -77,7 +73,7 @@ void CTextureMonster::LoadTex(Integer handle, const std::string& name) {
                                try {
                                  TexSlots[static_cast<size_t>(handle)].object = makeTexture(std::move(file), format);
                                } catch (const std::exception& e) {
-                                 reportTrapped("LoadTex", "(" + shownName(name) + ")" + errorText(e));
+                                 reportTrapped("LoadTex", "(" + printableName(name) + ")" + errorText(e));
                                }
                              });
 }
@@ -87,7 +83,7 @@ void CTextureMonster::loadForced(Integer slot, const std::string& path) {
   try {
     TexSlots[static_cast<size_t>(slot)].object = loadTextureFile(path, D3DFMT_R8G8B8);
   } catch (const std::exception& e) {
-    reportTrapped("forceReplace", "(" + shownName(path) + ")" + errorText(e));
+    reportTrapped("forceReplace", "(" + printableName(path) + ")" + errorText(e));
   }
 }
 

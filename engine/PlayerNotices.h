@@ -59,3 +59,6 @@ std::string unreadableFileReason(const std::string& realPath);
 // Text from a damaged file, fit to be quoted in a message: bytes outside printable ASCII become
 // '?', and at most maxChars characters are kept ("..." marks a cut).
 std::string printableExcerpt(const std::string& raw, size_t maxChars = 24);
+// A file or texture name quoted whole in a message: printableExcerpt with no cut, so a zero byte
+// read from a damaged file shows as '?' instead of ending the line.
+inline std::string printableName(const std::string& name) { return printableExcerpt(name, name.size()); }

@@ -140,15 +140,14 @@ void CInterface::drawStatusScreen() {
 
   // 7. Statistics.
   const Long t = GameTime;
-  text(280 - sx, sy(400), "income per kill: [G]$" + CStr(World->KillValue) + "[g]", 0, 0.6f, 255, 255,
-            255);
-  text(280 - sx, sy(424), "universe influence: [Y]" + CStr(Int(World->PercentOwned)) + "%[y]", 0, 0.6f,
-            255, 255, 255);
-  text(280 - sx, sy(448), "missions completed: [Y]" + CStr(World->MissionsCompleted) + "[y]", 0, 0.6f,
-            255, 255, 255);
+  text(280 - sx, sy(400), "income per kill: [G]$" + CStr(World->KillValue) + "[g]", 0, 0.6f, 255, 255, 255);
+  text(280 - sx, sy(424), "universe influence: [Y]" + CStr(Int(World->PercentOwned)) + "%[y]", 0, 0.6f, 255,
+       255, 255);
+  text(280 - sx, sy(448), "missions completed: [Y]" + CStr(World->MissionsCompleted) + "[y]", 0, 0.6f, 255,
+       255, 255);
   text(280 - sx, sy(472), "play time: [P]" + playTimeText(t) + "[p]", 0, 0.6f, 255, 255, 255);
-  text(280 - sx, sy(496), "[Y]difficulty:[y] " + getDifficultyName(static_cast<Integer>(p.Difficulty)),
-            0, 0.6f, 255, 255, 255);
+  text(280 - sx, sy(496), "[Y]difficulty:[y] " + getDifficultyName(static_cast<Integer>(p.Difficulty)), 0,
+       0.6f, 255, 255, 255);
 
   // 8. Open bounties.
   text(560 - sx, sy(400), "open bounties:", 0, 0.6f, 255, 255, 0);

@@ -249,8 +249,10 @@ class CMap {
   std::array<Long, MapSlots> slotDef{};
   std::array<Integer, MapSlots> slotLink{};
   std::array<UnitInfo, UnitTypes> units;
-  // The unit may be spawned: its ship is known and its lines were read (a unit never named counts).
-  std::array<bool, UnitTypes> unitRead{};
+  bool unitFileRead = false;  // the last ReadShipInfo found its file
+  // The unit may be spawned: the unit file was read and the unit's ship is known (a unit the file
+  // does not name keeps the table's defaults).
+  bool unitSpawnable(Long unit) const { return unitFileRead && units[static_cast<size_t>(unit)].Ship >= 0; }
   std::array<MapSector, MapSectors> sectors;
   Single red = 0, green = 0, blue = 0;
   Long worldType = 0;

@@ -208,7 +208,7 @@ void CMap::SpawnShip(bool warpIn, Long unit, Single x, Single z, Single heading,
     if (warpIn && info.Align == DerelictAlign) return;
     // A unit of an unknown ship, or with a line that could not be read (told at start-up), brings
     // no ship and no error.
-    if (!unitRead[unit]) return;
+    if (!unitSpawnable(unit)) return;
     // The unit's design must be there before a slot is touched.
     vbCheckIndex(info.Ship, 0, static_cast<long long>(ShipDefs.size()) - 1);
     if (!ShipDefs[info.Ship]) vbRaise(vberr::ObjectMissing);

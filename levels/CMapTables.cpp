@@ -131,7 +131,7 @@ std::string CMap::getShipUnitDesc(Long unit) const {
 // unknown weapon or character changes nothing; an unknown keyword or an empty line is ignored, and
 // a field past the end of a line reads as empty; a line that cannot be read (a number out of
 // range) is left out. A unit whose "ship" names no known design (Ship -1) is not spawned
-// (unitRead); a unit the file does not name keeps the table's defaults. A missing file leaves no
+// (unitSpawnable); a unit the file does not name keeps the table's defaults. A missing file leaves no
 // unit usable. An unknown ship, a line left out, a missing file or a file that names no unit is
 // told to the player once, with the file's first such line and how many there are.
 void CMap::ReadShipInfo() {
@@ -140,7 +140,7 @@ void CMap::ReadShipInfo() {
   try {
     lines = readLines(path);
   } catch (const std::exception& e) {
-    unitRead.fill(false);
+    unitFileRead = false;
     tellDamagedFile(FileProblem::of(e, path), "No ship of the traffic, police or missions appears");
     return;
   }
@@ -210,7 +210,7 @@ void CMap::ReadShipInfo() {
     }
   }
   units = table;
-  for (size_t u = 0; u < unitRead.size(); ++u) unitRead[u] = units[u].Ship >= 0;
+  unitFileRead = true;
   if (!anyUnit && damagedLines == 0) firstDamage = "no unit is named";
   if (!anyUnit || damagedLines > 0) {
     const std::string more = damagedLines > 1 ? " (" + std::to_string(damagedLines) + " damaged lines)" : "";

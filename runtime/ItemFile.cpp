@@ -290,9 +290,9 @@ void removeWriteLeftovers(const std::string& realFolder) {
   DIR* d = ::opendir(realFolder.c_str());
   if (!d) return;
   std::vector<std::string> left;
+  const std::string markText = WriteTemporaryMark;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    const std::string markText = WriteTemporaryMark;
     const size_t mark = name.rfind(markText);
     if (mark == std::string::npos || mark == 0 || name.size() != mark + markText.size() + 6) continue;
     if (std::all_of(name.begin() + static_cast<long>(mark + markText.size()), name.end(),
