@@ -218,6 +218,27 @@ bool fileExists(const std::string& realPath) {
   return ::stat(realPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string followLinks(const std::string& realPath, int& err) {
+  err = 0;
+  std::string path = realPath;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return path;  // gone meanwhile: the path is as good as any
+    target.resize(static_cast<size_t>(n));
+    if (target.empty()) return path;
+    if (target[0] != '/') {
+      const size_t slash = path.rfind('/');
+      target = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + target;
+    }
+    path = target;
+  }
+  err = ELOOP;
+  return "";
+}
+
 std::vector<std::string> listFiles(const std::string& realFolder, const std::string& pattern) {
   DIR* d = ::opendir(realFolder.c_str());
   if (!d) vbRaise(vberr::PathNotFound);

@@ -26,6 +26,13 @@ std::string gamePathOf(const std::string& realPath);
 int renamePath(const std::string& from, const std::string& to);
 void setRenameFaultForTests(std::function<int(const std::string& from, const std::string& to)> fault);
 bool fileExists(const std::string& realPath);       // a regular file (symbolic links followed)
+// Where a write to realPath lands: while the last component is a symbolic link, its target
+// (relative targets taken from the link's folder), so that a write through a link the player made
+// replaces the target and keeps the link. Folders above the last component are left as they are
+// (a rename inside a linked folder already reaches its target). A path that is not a link, or does
+// not exist, is returned as it is; a link chain that does not end within 40 steps (a loop) gives ""
+// with err set to ELOOP, and err 0 otherwise.
+std::string followLinks(const std::string& realPath, int& err);
 // The whole of a file in one pass: one open, one size query, the reads. Missing: no such file (a
 // path holding a zero byte names none); NotAFile: a folder or anything but a regular file;
 // TooLarge: more than maxBytes (runtime/FileSizes.h), refused from its size before anything is

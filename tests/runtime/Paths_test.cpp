@@ -1,7 +1,9 @@
 #include "runtime/Paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -54,5 +56,30 @@ TEST(Paths, ListFilesMatchesWildcardsSortedWithoutFolders) {
     ADD_FAILURE();
   } catch (const VbError& e) {
     EXPECT_EQ(e.number(), vberr::PathNotFound);
+  }
+}
+
+TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
+  TempGameDir dir;
+  dir.write("\\data\\real.pnd", "x");
+  const std::string data = resolvePath("\\data");
+  ASSERT_EQ(::symlink("real.pnd", (data + "/one.pnd").c_str()), 0);          // relative
+  ASSERT_EQ(::symlink((data + "/one.pnd").c_str(), (data + "/two.pnd").c_str()), 0);  // absolute, to a link
+  ASSERT_EQ(::symlink("gone.pnd", (data + "/dangling.pnd").c_str()), 0);
+  ASSERT_EQ(::symlink("loopb.pnd", (data + "/loopa.pnd").c_str()), 0);
+  ASSERT_EQ(::symlink("loopa.pnd", (data + "/loopb.pnd").c_str()), 0);
+  struct Case { const char* name; std::string out; int err; };
+  const Case cases[] = {
+      {"real.pnd", data + "/real.pnd", 0},
+      {"one.pnd", data + "/real.pnd", 0},
+      {"two.pnd", data + "/real.pnd", 0},
+      {"dangling.pnd", data + "/gone.pnd", 0},  // the write creates the target
+      {"missing.pnd", data + "/missing.pnd", 0},
+      {"loopa.pnd", "", ELOOP},
+  };
+  for (const Case& c : cases) {
+    int err = -1;
+    EXPECT_EQ(followLinks(data + "/" + c.name, err), c.out) << c.name;
+    EXPECT_EQ(err, c.err) << c.name;
   }
 }
