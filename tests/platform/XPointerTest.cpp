@@ -1,7 +1,8 @@
 // The pointer in a real X session: a press, a drag (out past the window's edge) and the release
 // sent through the server's test extension reach the game window, with the cursor shown and
 // hidden (the hidden cursor reads relative motion). Runs on its own Xvfb display, in a child
-// process so that the window system it starts ends with it; skipped without Xvfb or xdotool.
+// process so that the window system it starts ends with it. Xvfb and xdotool come with the set-up
+// (scripts/install-deps): without them the test fails rather than leave a hole in the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -90,7 +91,7 @@ void xdotool(const std::string& args, Arrived arrived) {
 }  // namespace
 
 TEST(XSessionPointer, PressDragAndReleaseReachTheWindowWithTheCursorShownAndHidden) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "needs Xvfb and xdotool: scripts/install-deps installs them";
   const std::string display = ":" + std::to_string(200 + getpid() % 500);
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
   const std::string screen = "640x480x24";

@@ -233,7 +233,7 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 }  // namespace
 
 TEST_P(ErrorBoxTest, TheSignalClosesTheRunTimeErrorBoxAndEndsTheProgram) {
-  if (!fs::exists(XvfbProgram)) GTEST_SKIP() << "needs Xvfb";
+  ASSERT_TRUE(fs::exists(XvfbProgram)) << "needs Xvfb: scripts/install-deps installs it";
   TempGameDir work;
   work.write("\\fonts\\fonts.dir", std::string("1\nbox.ttf -misc-dejavu sans-medium-r-normal--0-0-0-0-p-0-iso10646-1\n"));
   std::error_code ec;

@@ -204,8 +204,8 @@ TEST_F(LandingTest, LandingNeedsTheKeyUntilTwoThenOpensAndStays) {
   EXPECT_LT(player->LandingFrame, 1000);
 }
 
-// A ship pressed into the landed player's ship and a ram's knock-back move it only once the screen
-// it landed for (or the mission's wait) has gone.
+// A ship pressed into the landed player's ship and a ram's knock-back move it every frame: with the
+// store it landed for open, under a mission's wait screen, and once the landing is done.
 TEST_F(LandingTest, ALandedShipIsMovedUnderItsScreenAsInFlight) {
   // Landed, with the store or a mission's wait up or the landing done: a ship pressing into it and
   // its knock-back move it every frame.
