@@ -193,8 +193,9 @@ class CPlayer {
   static std::string SlotFile(Integer slot, Integer kind);  // the file of a kind in that folder
   static const char* const EmptySlotMarker;                // "*nil*" in double quotes, the whole line
   // Finishes or undoes a slot write that was cut off (a crash between its renames), so the slot
-  // folder holds a whole slot again; Save and Load call it, and so do readers of slot files. Where
-  // the renames fail (the medium has become read-only) the folders stay as they are.
+  // folder holds a whole slot again: the new copy when it holds all six files, else the old one;
+  // what else the old folder held moves into the slot. Save and Load call it, and so do readers of
+  // slot files. Where the renames fail (the medium has become read-only) the folders stay as they are.
   static void RecoverSlot(Integer slot);
   // The file of a kind in the folder that holds the slot's complete copy: the slot folder, or while
   // a swap stays unfinished (see RecoverSlot) the complete new copy, else the old one. Readers use it.
@@ -203,6 +204,12 @@ class CPlayer {
   // a folder, a pipe, a link that leads nowhere. A slot without any holds no game; one whose
   // "save.pnd" cannot be read beside them is damaged (SlotDamage says why). Opens nothing.
   static bool SlotHasFiles(Integer slot);
+  // Why the slot folder cannot be used, "\data\save2: a file, not a folder" (or "the folder cannot be
+  // read (permission denied)", "a link that leads back to itself, not a folder"; a linked slot names
+  // the folder its link leads to); "" when it can, or when there is none. Such a slot is damaged:
+  // it lists as "?", Load and SlotDamage say why, and Save refuses with this text. Opens nothing but
+  // the folder.
+  static std::string SlotFolderTrouble(Integer slot);
   // The program's start: every slot recovered (RecoverSlot) and what writes cut off by a kill or a
   // crash left (their temporaries) removed from "\data" and the slot folders.
   static void RemoveCutWrites();

@@ -2,19 +2,28 @@
 //
 // A slot is written as one set: the six texts are made in memory, written into a staging folder
 // "save<N>.quorvex-new" beside the slot (each file synced), then the slot folder is swapped for it
-// by two renames ("save<N>" -> "save<N>.quorvex-old", "save<N>.quorvex-new" -> "save<N>") and the
-// old folder removed. CPlayer::RecoverSlot finishes or undoes a swap that a crash interrupted, so a
-// reader always finds either the whole old slot or the whole new one. Only folders of those two
-// names are the game's to rename or remove: "save<N>.old" or "save<N>.new" is a player's copy.
+// by two renames ("save<N>" -> "save<N>.quorvex-old", "save<N>.quorvex-new" -> "save<N>"). The
+// retired folder's entries other than the six game files then move into the new slot, and the
+// retired folder goes once it is empty: a save replaces the game and keeps whatever else the player
+// keeps in the slot folder. CPlayer::RecoverSlot finishes or undoes a swap that a crash
+// interrupted, so a reader always finds either the whole old slot or the whole new one. Only
+// folders of those two names are the game's to rename or remove: "save<N>.old" or "save<N>.new" is
+// a player's copy. A slot folder that is a link the player made stays a link: the swap happens
+// beside the folder it leads to. A retired copy that cannot be emptied (a folder of the player's
+// under a game file's name, a folder it may not list) is set aside as "save<N>.kept-<n>" and the
+// player told, so it never stands in a later save's way.
 // Loading reads every file of the slot into new records first and changes the running game only
 // when all of them read cleanly.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
@@ -61,10 +70,18 @@ void checkSlotArgs(Integer slot, Integer kind) {
   vbCheckIndex(kind, -1, LastKind);
 }
 
-// The real folders of a slot: the slot itself, its staging and its retired copy.
+// The real folders of a slot: the slot itself (where a link the player made leads), its staging
+// and its retired copy beside it. loop: the slot's link chain never ends; nothing is touched then.
 struct SlotDirs {
   fs::path slot, staged, retired;
-  explicit SlotDirs(Integer slot) : slot(resolvePath(CPlayer::SlotFolder(slot))) {
+  bool loop = false, linked = false;
+  explicit SlotDirs(Integer slot) {
+    const std::string named = resolvePath(CPlayer::SlotFolder(slot));
+    int err = 0;
+    const std::string target = followLinks(named, err);
+    loop = err == ELOOP;
+    this->slot = loop ? named : target;
+    linked = loop || target != named;
     staged = this->slot;
     staged += StagedSuffix;
     retired = this->slot;
@@ -77,9 +94,37 @@ bool isDir(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
+bool present(const fs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Only for the staging folder, which holds nothing but the game's own files.
 void removeTree(const fs::path& p) {
   std::error_code ec;
   fs::remove_all(p, ec);
+}
+
+bool isGameFileName(const std::string& name) {
+  for (Integer kind = -1; kind <= LastKind; ++kind)
+    if (equalsIgnoreCase(name, fileName(kind))) return true;
+  return false;
+}
+
+// The staging folder holds all six files: the save finished writing it.
+bool stagedWhole(const SlotDirs& d) {
+  for (Integer kind = -1; kind <= LastKind; ++kind)
+    if (!fileExists((d.staged / fileName(kind)).string())) return false;
+  return true;
+}
+
+// Why the slot folder cannot be used ("" when it can, or when there is none: no game); where
+// receives the folder named, as the game shows it.
+std::string folderTrouble(const SlotDirs& d, std::string& where) {
+  where = gamePathOf(d.slot.string());
+  if (d.loop) return "a link that leads back to itself, not a folder";
+  if (!present(d.slot)) return "";
+  return unopenableFolderReason(d.slot.string());
 }
 
 // Makes the renames inside folder p durable.
@@ -95,14 +140,82 @@ void renameOrRaise(const fs::path& from, const fs::path& to) {
     vbRaise(vberr::FileAccess, "Path/File access error (" + gamePathOf(from.string()) + ": " + writeRefusal(err) + ")");
 }
 
+// The retired copy, once the new slot is in place: its entries other than the six game files move
+// into the new slot, the game files are removed and then the folder. "" when it is gone, else why
+// not (naming the entry in the way).
+std::string emptyRetired(const SlotDirs& d) {
+  std::vector<std::string> names;
+  {
+    DIR* dir = ::opendir(d.retired.c_str());
+    if (!dir) return gamePathOf(d.retired.string()) + ": the folder cannot be read (" + writeRefusal(errno) + ")";
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::string why;
+  for (const std::string& name : names) {
+    const fs::path from = d.retired / name;
+    if (isGameFileName(name)) {
+      std::error_code ec;
+      fs::remove(from, ec);  // a file, a link, an empty folder; a folder with entries stays
+      if (ec && why.empty())
+        why = gamePathOf(from.string()) + ": " +
+              (ec == std::errc::directory_not_empty ? std::string("a folder, not a file") : writeRefusal(ec.value()));
+      continue;
+    }
+    const fs::path to = d.slot / name;
+    if (present(to)) {
+      if (why.empty()) why = gamePathOf(to.string()) + ": already there";
+      continue;
+    }
+    if (const int err = renamePath(from.string(), to.string()); err && why.empty())
+      why = gamePathOf(from.string()) + ": " + writeRefusal(err);
+  }
+  if (::rmdir(d.retired.c_str()) == 0) return "";
+  return why.empty() ? gamePathOf(d.retired.string()) + ": " + writeRefusal(errno) : why;
+}
+
+// A retired copy that cannot be emptied is renamed "save<N>.kept-<n>" (the first free n) and the
+// player told where it is and why; false when even that rename is refused (why says so).
+bool setAside(const SlotDirs& d, Integer slot, std::string& why) {
+  for (int n = 1; n < 1000; ++n) {
+    fs::path aside = d.slot;
+    aside += ".kept-" + std::to_string(n);
+    if (present(aside)) continue;
+    if (const int err = renamePath(d.retired.string(), aside.string())) {
+      why += "; it cannot be moved aside (" + writeRefusal(err) + ")";
+      return false;
+    }
+    tellPlayer("the old copy of save slot " + std::to_string(slot + 1) + " is kept in " + gamePathOf(aside.string()),
+               why, "the slot itself holds the newer game");
+    return true;
+  }
+  why += "; it cannot be moved aside (no free name)";
+  return false;
+}
+
+// The retired copy after the new slot is in place: emptied into it, or set aside. "" when it no
+// longer stands in the way, else why it does.
+std::string retireOldCopy(const SlotDirs& d, Integer slot) {
+  std::string why = emptyRetired(d);
+  if (why.empty() || setAside(d, slot, why)) return "";
+  return why;
+}
+
 // Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...",
 // with why a file that cannot be opened is refused ("a folder, not a file").
 [[noreturn]] void raiseDamaged(Integer slot, Integer kind, const std::exception& e) {
   int number = vberr::FileAccess;
   if (const auto* vb = dynamic_cast<const VbError*>(&e)) number = vb->number();
   std::string reason;
-  if (number == vberr::FileNotFound || number == vberr::FileAccess)
+  if (number == vberr::FileNotFound || number == vberr::FileAccess) {
+    std::string where;
+    const std::string folder = folderTrouble(SlotDirs(slot), where);
+    if (!folder.empty()) vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + where + "): " + folder);
     reason = unreadableFileReason(resolvePath(CPlayer::SlotReadFile(slot, kind)));
+  }
   if (reason.empty()) reason = errorText(e);
   vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
 }
@@ -136,20 +249,18 @@ std::string CPlayer::SlotFile(Integer slot, Integer kind) { return SlotFolder(sl
 void CPlayer::RecoverSlot(Integer slot) {
   vbCheckIndex(slot, 0, SlotCount - 1);
   const SlotDirs d(slot);
-  try {
-    if (!isDir(d.slot)) {
-      // The folder is retired only once its successor was complete: finish that swap. Without a
-      // retired folder the staging never got that far and is dropped below.
-      if (isDir(d.retired) && isDir(d.staged)) renameOrRaise(d.staged, d.slot);
-      else if (isDir(d.retired)) renameOrRaise(d.retired, d.slot);
-    }
-  } catch (const VbError&) {
-    return;  // read-only: SlotReadFile finds the complete copy where it is
+  if (d.loop) return;
+  if (!present(d.slot) && isDir(d.retired)) {
+    // The folder is retired only once its successor was complete: finish that swap when the staged
+    // copy holds all six files. Otherwise (the staging never got that far, or was damaged since)
+    // the old folder comes back and the staged part is dropped below.
+    const fs::path& back = isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired;
+    if (renamePath(back.string(), d.slot.string()) != 0)
+      return;  // read-only: SlotReadFile finds the complete copy where it is
   }
-  if (isDir(d.slot)) {
-    removeTree(d.staged);
-    removeTree(d.retired);
-  }
+  if (!isDir(d.slot)) return;
+  removeTree(d.staged);
+  if (present(d.retired)) retireOldCopy(d, slot);
 }
 
 void CPlayer::RemoveCutWrites() {
@@ -163,9 +274,21 @@ void CPlayer::RemoveCutWrites() {
 std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   checkSlotArgs(slot, kind);
   const SlotDirs d(slot);
-  if (!isDir(d.slot) && isDir(d.retired))
-    return SlotFolder(slot) + (isDir(d.staged) ? StagedSuffix : RetiredSuffix) + "\\" + fileName(kind);
+  if (!d.loop && !present(d.slot) && isDir(d.retired)) {
+    const fs::path from = (isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired) / fileName(kind);
+    const std::string shown = gamePathOf(from.string());
+    // A linked slot's copies outside the program's folder have no game path: the slot's own path
+    // then reads as missing until the swap can be finished (Save refuses the slot meanwhile).
+    if (!shown.empty() && shown[0] == '\\') return shown;
+  }
   return SlotFile(slot, kind);
+}
+
+std::string CPlayer::SlotFolderTrouble(Integer slot) {
+  vbCheckIndex(slot, 0, SlotCount - 1);
+  std::string where;
+  const std::string why = folderTrouble(SlotDirs(slot), where);
+  return why.empty() ? why : where + ": " + why;
 }
 
 bool CPlayer::SlotHasFiles(Integer slot) {
@@ -266,15 +389,29 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
   // The set goes to the staging folder, then replaces the slot folder.
   RecoverSlot(slot);
   const SlotDirs d(slot);
+  {
+    std::string where;
+    const std::string why = folderTrouble(d, where);
+    if (!why.empty()) vbRaise(vberr::FileAccess, where + ": " + why);
+  }
+  if (present(d.retired)) {
+    // An old copy RecoverSlot could not clear is in the swap's way: cleared or set aside now, or
+    // the save is refused naming it.
+    const std::string why = isDir(d.slot) ? retireOldCopy(d, slot)
+                                          : gamePathOf(d.retired.string()) + ": an unfinished save cannot be put back";
+    if (!why.empty()) vbRaise(vberr::FileAccess, "Path/File access error (" + why + ")");
+  }
   removeTree(d.staged);
   std::error_code ec;
-  fs::create_directories(d.staged, ec);
+  // The game's own data folder is made when missing; the folders a link leads through are not.
+  if (d.linked) fs::create_directory(d.staged, ec);
+  else fs::create_directories(d.staged, ec);
   if (ec) {
     const fs::path folder = d.staged.parent_path();
     if (isDir(folder))
       vbRaise(vberr::FileAccess, "Path/File access error: the folder " + gamePathOf(folder.string()) +
                                      " cannot be written (" + writeRefusal(ec.value()) + ")");
-    vbRaise(vberr::PathNotFound, "Path not found (" + gamePathOf(d.staged.string()) + ")");
+    vbRaise(vberr::PathNotFound, "Path not found (" + gamePathOf(folder.string()) + ")");
   }
   try {
     for (Integer kind2 = -1; kind2 <= LastKind; ++kind2)
@@ -300,7 +437,8 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
     throw;
   }
   syncFolder(d.slot.parent_path());
-  removeTree(d.retired);
+  // Saved: what else the old folder held joins the new one.
+  if (hadSlot) retireOldCopy(d, slot);
 }
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -392,6 +530,11 @@ bool CPlayer::readSlotRecord(Integer slot, CPlayer& rec, Integer kind, SlotHead&
 
 bool CPlayer::readWholeSlot(Integer slot, CPlayer& mother, const std::array<CPlayer*, 4>& subs, CPlayer& game,
                             SlotHead& head) {
+  {
+    std::string where;
+    const std::string folder = folderTrouble(SlotDirs(slot), where);
+    if (!folder.empty()) vbRaise(vberr::FileAccess, "save slot " + std::to_string(slot + 1) + " (" + where + "): " + folder);
+  }
   {
     ItemReader in = [&] {
       try {

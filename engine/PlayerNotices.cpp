@@ -1,5 +1,6 @@
 #include "engine/PlayerNotices.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,5 +112,23 @@ std::string unreadableFileReason(const std::string& realPath) {
   const int fd = ::open(realPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "the file cannot be read (" + writeRefusal(errno) + ")";
   ::close(fd);
+  return "";
+}
+
+std::string unopenableFolderReason(const std::string& realPath) {
+  struct stat st;
+  if (::lstat(realPath.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "the folder is missing"
+                                               : "the folder cannot be read (" + writeRefusal(errno) + ")";
+  if (S_ISLNK(st.st_mode) && ::stat(realPath.c_str(), &st) != 0)
+    return errno == ELOOP ? "a link that leads back to itself, not a folder" : "a link to a folder that is not there";
+  if (S_ISREG(st.st_mode)) return "a file, not a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe, not a folder";
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  // Listing needs read permission, opening what it holds search permission ("." is looked up in it).
+  DIR* d = ::opendir(realPath.c_str());
+  if (!d) return "the folder cannot be read (" + writeRefusal(errno) + ")";
+  ::closedir(d);
+  if (::stat((realPath + "/.").c_str(), &st) != 0) return "the folder cannot be read (" + writeRefusal(errno) + ")";
   return "";
 }

@@ -56,6 +56,12 @@ void resetPlayerNotices();
 // Never waits on a pipe.
 std::string unreadableFileReason(const std::string& realPath);
 
+// Why the folder at a real path cannot be opened and searched as a folder, in the same words ("the
+// folder is missing", "a file, not a folder", "a link that leads back to itself, not a folder", "a
+// link to a folder that is not there", "the folder cannot be read (permission denied)"); "" when
+// it can. Checked with the caller's file-system user id; never waits on a pipe.
+std::string unopenableFolderReason(const std::string& realPath);
+
 // Text from a damaged file, fit to be quoted in a message: bytes outside printable ASCII become
 // '?', and at most maxChars characters are kept ("..." marks a cut).
 std::string printableExcerpt(const std::string& raw, size_t maxChars = 24);

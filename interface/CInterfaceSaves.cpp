@@ -34,6 +34,12 @@ void say(Single x, Single y, const std::string& s, Long justify, Single size, In
 void CInterface::ReadSaveList() {
   for (Integer i = 0; i < SlotCount; ++i) {
     CPlayer::RecoverSlot(i);
+    // A slot folder that cannot be opened (a file in its place, no permission, a link loop) may
+    // hold a game: damaged, not empty, so that no one saves over it unwarned; the preview tells why.
+    if (!CPlayer::SlotFolderTrouble(i).empty()) {
+      slotNames[i] = "?";
+      continue;
+    }
     // A slot whose "save.pnd" has no line, or cannot be read (missing beside the slot's other
     // files, a folder, a pipe, a link that leads nowhere, not readable), is a damaged game named "?"
     // (the preview tells why); the other slots are read all the same. A slot with none of its files

@@ -521,3 +521,81 @@ TEST_F(SaveSlotTest, AFolderThatCannotBeWrittenKeepsEverySave) {
   EXPECT_EQ(Player->Cash, 4242);
   EXPECT_TRUE(dir.exists("\\data\\save2.quorvex-new\\save.pnd"));
 }
+
+// What else the player keeps in a slot folder stays there: a save replaces only the six game
+// files, and so does the finish of a swap cut off after the old folder was retired.
+TEST_F(SaveSlotTest, ASaveKeepsTheOtherFilesOfTheSlotFolder) {
+  makeGame();
+  Player->Save(2, "old", 0, -1);
+  dir.write("\\data\\save2\\notes.txt", "my notes");
+  dir.write("\\data\\save2\\screens\\a.png", "png bytes");
+  Player->Cash = 55;
+  Player->Save(2, "new", 0, -1);
+  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(2, -1)))[0], "new");
+  EXPECT_EQ(dir.read("\\data\\save2\\notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("\\data\\save2\\screens\\a.png"), "png bytes");
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
+
+  // Cut off after the retire: the new folder takes the slot and the player's files join it.
+  Player->Save(3, "newer", 0, -1);
+  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
+  std::filesystem::rename(dir.real("\\data\\save3"), dir.real("\\data\\save2.quorvex-new"));
+  CPlayer::RecoverSlot(2);
+  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(2, -1)))[0], "newer");
+  EXPECT_EQ(dir.read("\\data\\save2\\notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("\\data\\save2\\screens\\a.png"), "png bytes");
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
+}
+
+// Outside damage after a swap was cut off: the staged copy lacks one of its six files. The old slot
+// comes back whole rather than the broken copy taking its place.
+TEST_F(SaveSlotTest, ABrokenStagedCopyNeverReplacesTheWholeOldSlot) {
+  makeGame();
+  Player->Save(2, "old", 0, -1);
+  const std::string old = slotBytes(2);
+  Player->Cash = 9;
+  Player->Save(3, "staged", 0, -1);
+  std::filesystem::remove(dir.real(CPlayer::SlotFile(3, -1)));
+  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
+  std::filesystem::rename(dir.real("\\data\\save3"), dir.real("\\data\\save2.quorvex-new"));
+  EXPECT_EQ(CPlayer::SlotReadFile(2, -1), "\\data\\save2.quorvex-old\\save.pnd");
+  CPlayer::RemoveCutWrites();  // the program's start
+  EXPECT_EQ(slotBytes(2), old);
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
+  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
+}
+
+// A slot folder that is a link the player made to a folder elsewhere: a save lands in that folder
+// (swapped beside it) and the link stays; loading reads through it.
+TEST_F(SaveSlotTest, ASlotLinkedElsewhereIsSavedAndLoadedThroughItsLink) {
+  namespace fs = std::filesystem;
+  makeGame();
+  Player->Save(2, "before", 0, -1);
+  dir.write("\\elsewhere\\notes.txt", "");
+  fs::rename(dir.real("\\data\\save2"), dir.real("\\elsewhere\\slot3"));
+  fs::create_symlink("../elsewhere/slot3", dir.real("\\data\\save2"));
+  dir.write("\\elsewhere\\slot3\\notes.txt", "mine");
+  Player->Cash = 2468;
+  Player->Save(2, "through the link", 0, -1);
+  EXPECT_TRUE(fs::is_symlink(dir.real("\\data\\save2")));
+  EXPECT_EQ(lines(dir.read("\\elsewhere\\slot3\\save.pnd"))[0], "through the link");
+  EXPECT_EQ(dir.read("\\elsewhere\\slot3\\notes.txt"), "mine");
+  for (const char* left : {"\\elsewhere\\slot3.quorvex-old", "\\elsewhere\\slot3.quorvex-new",
+                           "\\data\\save2.quorvex-old", "\\data\\save2.quorvex-new"})
+    EXPECT_FALSE(dir.exists(left)) << left;
+
+  Player->Cash = 1;
+  Player->Load(2, 0, -1);
+  EXPECT_EQ(Player->Cash, 2468);
+
+  // Cut off after the target was retired: the link leads nowhere until the swap is finished.
+  Player->Save(4, "newer", 0, -1);
+  fs::rename(dir.real("\\elsewhere\\slot3"), dir.real("\\elsewhere\\slot3.quorvex-old"));
+  fs::rename(dir.real("\\data\\save4"), dir.real("\\elsewhere\\slot3.quorvex-new"));
+  CPlayer::RecoverSlot(2);
+  EXPECT_TRUE(fs::is_symlink(dir.real("\\data\\save2")));
+  EXPECT_EQ(lines(dir.read("\\elsewhere\\slot3\\save.pnd"))[0], "newer");
+  EXPECT_EQ(dir.read("\\elsewhere\\slot3\\notes.txt"), "mine");
+  EXPECT_FALSE(dir.exists("\\elsewhere\\slot3.quorvex-old"));
+}

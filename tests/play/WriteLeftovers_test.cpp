@@ -53,11 +53,11 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
   const char* copies[] = {"\\data\\save0.old", "\\data\\save1.new", "\\data\\save2.bak"};
   for (const char* c : copies)
     for (const char* f : slotFiles) dir->write(std::string(c) + "\\" + f, std::string("copy ") + c + " " + f);
-  // A swap of slot 5 cut off after its old folder was retired: the complete new folder is put in
-  // place. One of slot 6 cut off while its new folder was written: the part is dropped.
+  // A swap of slot 5 cut off after its old folder was retired: the complete new folder (all six
+  // files) is put in place. One of slot 6 cut off while its new folder was written: the part is dropped.
   dir->remove("\\data\\save4");
   dir->write("\\data\\save4.quorvex-old\\save.pnd", "\"old game\"\r\n");
-  dir->write("\\data\\save4.quorvex-new\\save.pnd", "\"new game\"\r\n");
+  for (const char* f : slotFiles) dir->write(std::string("\\data\\save4.quorvex-new\\") + f, "\"new game\"\r\n");
   dir->write("\\data\\save5.quorvex-new\\save.pnd", "\"half");
 
   FakeGameClock clock;
