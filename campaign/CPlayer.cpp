@@ -1,6 +1,9 @@
 #include "campaign/CPlayer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -13,6 +16,7 @@
 #include "runtime/ItemFile.h"
 #include "runtime/Paths.h"
 #include "runtime/Rnd.h"
+#include "runtime/Strings.h"
 #include "runtime/Trap.h"
 #include "runtime/VbError.h"
 #include "ships/CShip.h"
@@ -56,6 +60,29 @@ void reportWritten(const char* file, const std::string& text) {
 // A file that is damaged or that could not be written: a notice to the player.
 void reportTrouble(const char* file, const std::string& what, const std::string& why, const std::string& advice = "") {
   if (firstReport(file, what + why)) tellPlayer(what, why, advice);
+}
+
+// A file that is not there, nor the target of its link: writing the defaults mends it.
+bool missingFile(const std::string& real) {
+  struct stat st;
+  return ::stat(real.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The report's title for a file that is there but cannot be read as one (a folder, a link that
+// loops, a pipe): it is left as it is and the defaults are used.
+std::string unusableTitle(const std::string& named, const std::string& real) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(real, ec)) return named + " is a folder";
+  return named + " cannot be used: " + unreadableFileReason(real);
+}
+
+// A volume of the options file brought into 0..100; told gains "music volume 1000 used as 100"
+// when it was outside.
+void clampVolume(Double& v, const char* name, std::string& told) {
+  if (v >= 0 && v <= 100) return;
+  const Double was = v;
+  v = was > 100 ? 100 : 0;
+  told += (told.empty() ? "" : ", ") + std::string(name) + " volume " + CStr(was) + " used as " + CStr(v);
 }
 
 // Store part number of each MountType 0..11.
@@ -508,9 +535,8 @@ void CPlayer::ReadOptions() {
   const std::string named = std::string("options file ") + OptionsFile;
   if (!fileExists(real)) {
     for (int item = 0; item < oiCount; ++item) setOptionDefault(item);
-    std::error_code ec;
-    if (std::filesystem::is_directory(real, ec)) {
-      reportTrouble(OptionsFile, named + " is a folder", "default options used.");
+    if (!missingFile(real)) {
+      reportTrouble(OptionsFile, unusableTitle(named, real), "default options used.");
       return;
     }
     try {
@@ -525,9 +551,16 @@ void CPlayer::ReadOptions() {
   try {
     ItemReader in(OptionsFile);
     for (; item < oiCount; ++item) readOptionItem(in, item);
-    lastReport(OptionsFile).clear();
+    std::string brought;
+    clampVolume(musicVolume, "music", brought);
+    clampVolume(soundVolume, "sound", brought);
+    if (brought.empty()) lastReport(OptionsFile).clear();
+    else reportTrouble(OptionsFile, named + " holds a volume outside 0..100", brought + ".");
   } catch (const VbError& e) {
     for (int rest = item; rest < oiCount; ++rest) setOptionDefault(rest);
+    std::string brought;  // the damage is what is told
+    clampVolume(musicVolume, "music", brought);
+    clampVolume(soundVolume, "sound", brought);
     reportTrouble(OptionsFile, named + " damaged (" + errorText(e) + ")",
                   "defaults used from item " + std::to_string(item + 1) + ".");
   }
@@ -556,8 +589,13 @@ void CPlayer::WriteOptions() {
 
 void CPlayer::ReadCheats() {
   const std::string named = std::string("cheat file ") + CheatsFile;
-  if (!fileExists(resolvePath(CheatsFile))) {
+  const std::string real = resolvePath(CheatsFile);
+  if (!fileExists(real)) {
     for (int i = 0; i < CheatsStored; ++i) setHasCheat(i, 0);
+    if (!missingFile(real)) {
+      reportTrouble(CheatsFile, unusableTitle(named, real), "all cheats locked.");
+      return;
+    }
     try {
       WriteCheats();
       reportWritten(CheatsFile, named + " missing: all cheats locked.");

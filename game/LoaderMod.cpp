@@ -12,11 +12,13 @@
 #include "engine/GameGlobals.h"
 #include "engine/MediaBatch.h"
 #include "engine/MessageLog.h"
+#include "engine/PlayerNotices.h"
 #include "engine/RenderMod.h"
 #include "engine/modDirectX.h"
 #include "levels/CMap.h"
 #include "platform/Timer.h"
 #include "runtime/ItemFile.h"
+#include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "runtime/Trap.h"
 #include "runtime/VbError.h"
@@ -113,10 +115,21 @@ struct SpriteTexture {
 };
 }  // namespace
 
+namespace {
+const char* const CharsFile = "\\data\\chars.pnd";
+}  // namespace
+
 void LoadCharDefs() {
   for (CharDef& d : CharDefs) d = CharDef{"hiro", "hiro.bmp"};
   std::vector<std::string> lines;
-  if (!vbTrap("LoadCharDefs", [&] { lines = readLines("\\data\\chars.pnd"); })) return;
+  try {
+    lines = readLines(CharsFile);
+  } catch (const std::exception& e) {
+    // The file named, and why in words the player can act on where there are such words.
+    const std::string why = unreadableFileReason(resolvePath(CharsFile));
+    reportTrapped("LoadCharDefs", std::string(CharsFile) + ": " + (why.empty() ? errorText(e) : why));
+    return;
+  }
   int records = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (Left(lines[i], 1) != "#") continue;
@@ -125,7 +138,7 @@ void LoadCharDefs() {
     if (index < 0) continue;
     if (i + 2 >= lines.size()) {
       // The record is cut short: the table ends here, the entries read before keep their values.
-      reportTrapped("LoadCharDefs", "\\data\\chars.pnd ends inside the record of " + name);
+      reportTrapped("LoadCharDefs", std::string(CharsFile) + " ends inside the record of " + name);
       break;
     }
     CharDef& d = CharDefs[static_cast<size_t>(index)];
@@ -135,7 +148,7 @@ void LoadCharDefs() {
     i += 2;
   }
   if (records == 0)
-    reportTrapped("LoadCharDefs", "\\data\\chars.pnd holds no character record: every character is \"hiro\"");
+    reportTrapped("LoadCharDefs", std::string(CharsFile) + " holds no character record: every character is \"hiro\"");
 }
 
 void TryEndScene() {

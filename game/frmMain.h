@@ -3,7 +3,7 @@
 // program runs, one frame per pass: device-loss recovery, target view, doGame, the scene with
 // doRender, Present and frame timing. Window events run only where the loop yields (doEvents).
 // Keys and mouse buttons drive the player's ship and the interface (Form_KeyDown ...
-// Form_MouseMove). Closing the window (Form_Unload), or a termination signal (SIGTERM, SIGINT:
+// Form_MouseMove). Closing the window (Form_Unload), or a termination signal (SIGTERM, SIGINT, SIGHUP:
 // platform/Window.h), clears GameRunning; the pass finishes, the music stops, the device and the
 // DirectX objects are released and mainLoop returns: the program then ends. The start-up first
 // removes what writes cut off by a kill left (CPlayer.RemoveCutWrites) and empties the notices.

@@ -68,6 +68,10 @@ bool driverNamed() {
 volatile std::sig_atomic_t g_terminationRequested = 0;
 void noteTermination(int) { g_terminationRequested = 1; }
 
+// The requests to end the program: kill's default, Ctrl+C, and the loss of the controlling
+// terminal (a closed terminal or ssh session).
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // "there is no display to open a window on (...)" with the displays named and what became of them.
 std::string noDisplayText(const std::string& fate) {
   std::string why;
@@ -536,8 +540,7 @@ void installTerminationSignals() {
   action.sa_handler = noteTermination;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // a write in progress goes on
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (int sig : TerminationSignals) sigaction(sig, &action, nullptr);
 }
 
 void doEvents() {
@@ -681,7 +684,7 @@ namespace {
 // The window system shows a message box from a process of its own (SDL forks one, or one that
 // runs a dialog program) and waits for it without end. While a box is up, every process forked
 // from here sends its id on g_boxPids, dies with the program (PR_SET_PDEATHSIG) and takes
-// SIGTERM and SIGINT as their default; a watching thread closes the box's processes when a
+// the termination signals as their default; a watching thread closes the box's processes when a
 // termination request arrives, so the box ends on the signals as the game does.
 std::atomic<bool> g_boxUp{false};
 int g_boxPids[2] = {-1, -1};
@@ -693,8 +696,7 @@ void boxForked() {  // in the child of every fork: async-signal-safe calls only
   if (::getppid() != g_boxParent) ::_exit(1);  // the program ended before that took hold
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
-  sigaction(SIGTERM, &standard, nullptr);
-  sigaction(SIGINT, &standard, nullptr);
+  for (int sig : TerminationSignals) sigaction(sig, &standard, nullptr);
   const pid_t self = ::getpid();
   [[maybe_unused]] const ssize_t sent = ::write(g_boxPids[1], &self, sizeof self);
 }

@@ -13,7 +13,7 @@
 //   onMouseDown / onMouseUp / onMouseMove (button, shift, x, y): button 1 left, 2 right, 4
 //     middle; x, y in client pixels. A release arrives also when the press began elsewhere.
 //   onUnload (cancel): the user asked to close the window; cancel starts 0. A termination signal
-//     (SIGTERM, SIGINT) after installTerminationSignals arrives as this request too.
+//     (SIGTERM, SIGINT, SIGHUP) after installTerminationSignals arrives as this request too.
 // Scripted input for tests goes through the same queue (postKeyDown, postMouseDown, ...).
 //
 // Cursor: ShowCursor keeps the Windows display counter (shown while >= 0). While it is hidden the
@@ -119,7 +119,7 @@ GameWindow* windowFromHandle(HWND hWnd);
 // context current again. Events of a tool window go to its form only. Safe to call with no window.
 void doEvents();
 
-// Termination signals: from this call on SIGTERM and SIGINT only note a request (the window
+// Termination signals: from this call on SIGTERM, SIGINT and SIGHUP only note a request (the window
 // system's own handlers are not installed), which the next doEvents delivers to the main window as
 // its close (onUnload), so the program ends through its own end sequence and no write in progress
 // is cut off. While the window system's connection is being made (nothing is open yet) a request

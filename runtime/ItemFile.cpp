@@ -36,6 +36,22 @@ bool hasNumericPrefix(const std::string& s) {
   return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
 }
 
+// The write bit of the class the program falls in (owner, group, others) is clear. Root, whom the
+// system lets write anyway, keeps a protection that leaves no write bit at all.
+bool writeProtected(const struct stat& st) {
+  const uid_t uid = ::geteuid();
+  if (uid == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (uid == st.st_uid) return (st.st_mode & S_IWUSR) == 0;
+  bool member = ::getegid() == st.st_gid;
+  if (!member) {
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0 && ::getgroups(n, groups.data()) == n)
+      member = std::find(groups.begin(), groups.end(), st.st_gid) != groups.end();
+  }
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
+}
+
 std::string parentFolder(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -229,6 +245,7 @@ std::string writeRefusal(int err) {
     case EDQUOT: return "no space left on the disk";
     case EACCES:
     case EPERM: return "permission denied";
+    case ELOOP: return "a link that leads back to itself";
     default: return std::strerror(err);
   }
 }
@@ -238,7 +255,15 @@ void raiseWriteRefused(int err) {
 }
 
 void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
-  std::string tmp = realPath + WriteTemporaryMark + "XXXXXX";
+  // A link the player made stays a link: the write lands at the end of its chain.
+  int linkErr = 0;
+  const std::string target = followLinks(realPath, linkErr);
+  if (linkErr != 0) raiseWriteRefused(linkErr);
+  struct stat st;
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed && S_ISREG(st.st_mode) && writeProtected(st))
+    vbRaise(vberr::FileAccess, vbErrorDescription(vberr::FileAccess) + " (" + WriteProtectedReason + ")");
+  std::string tmp = target + WriteTemporaryMark + "XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) vbRaise(vberr::PathNotFound);
@@ -249,9 +274,8 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
     if (!ok && err == 0) err = errno != 0 ? errno : EIO;
     return ok;
   };
-  struct stat st;
   mode_t mode;
-  if (::stat(realPath.c_str(), &st) == 0) {
+  if (existed) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -270,7 +294,7 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
   if (ok) ok = step(::fsync(fd) == 0);
   if (::close(fd) != 0) ok = step(false);
   if (ok) {
-    if (const int refused = renamePath(tmp, realPath)) {
+    if (const int refused = renamePath(tmp, target)) {
       errno = refused;
       ok = step(false);
     }
@@ -279,7 +303,7 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
     ::unlink(tmp.c_str());
     raiseWriteRefused(err);
   }
-  int dfd = ::open(parentFolder(realPath).c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -76,9 +76,14 @@ void writeLines(const std::string& gamePath, const std::vector<std::string>& lin
 // The mark of a write's temporary: the target's name + WriteTemporaryMark + 6 letters or digits
 // ("options.pnd.quorvex-writing-Ab12Z9"), a name no player gives a file of their own.
 inline constexpr const char* WriteTemporaryMark = ".quorvex-writing-";
-// Atomic whole-file write of bytes to a real (already resolved) path; errors as commit(). Its
-// temporary is named as above, in the target's folder.
+// Atomic whole-file write of bytes to a real (already resolved) path; errors as commit(). A path
+// that is a symbolic link (or a chain of them) is written at its target and stays a link; a chain
+// that loops is refused (VbError 75, writeRefusal(ELOOP)). An existing file whose mode bits deny the
+// write (mode 444; checked from the bits, so root is refused too) is refused with VbError 75 ending
+// in "(" + WriteProtectedReason + ")", and left as it is. Its temporary is named as above, in the
+// folder of the file actually replaced.
 void writeFileAtomic(const std::string& realPath, const std::string& bytes);
+inline constexpr const char* WriteProtectedReason = "the file is write-protected";
 // Removes from a real folder (not below it) the temporaries that writes cut off by a kill or a
 // crash left there: regular files named exactly as above, and nothing else (a backup such as
 // "options.pnd.tmp-backup" or "save0.old" is the player's). A folder that does not exist is left
@@ -86,7 +91,7 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes);
 void removeWriteLeftovers(const std::string& realFolder);
 // Why the system refused a write, from its errno, in words a player can act on: "the folder is
 // read-only" (EROFS), "no space left on the disk" (ENOSPC, EDQUOT), "permission denied" (EACCES,
-// EPERM), else the system's own text.
+// EPERM), "a link that leads back to itself" (ELOOP), else the system's own text.
 std::string writeRefusal(int err);
 // Raises VbError 75 "Path/File access error (<writeRefusal(err)>)".
 [[noreturn]] void raiseWriteRefused(int err);

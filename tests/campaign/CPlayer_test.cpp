@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/MessageLog.h"
 #include "runtime/ItemFile.h"
+#include "runtime/Strings.h"
 #include "runtime/VbError.h"
 #include "tests/support/TempGameDir.h"
 
@@ -180,4 +183,156 @@ TEST_F(CPlayerTest, ShortOrDamagedFilesKeepWhatWasRead) {
   EXPECT_EQ(q->musicVolume, 75);
   ASSERT_FALSE(playerNoticeTexts().empty());
   EXPECT_EQ(playerNoticeTexts()[0], "[Y]options file \\data\\options.pnd damaged (Type mismatch):[y] defaults used from item 37.");
+}
+
+// The options and cheat files as the player may have set them up: a link (or a chain of links)
+// to a file kept elsewhere, a link to a file not made yet, a link that loops, a file protected
+// from writing (mode 444, refused from its bits, so also when the tests run as root). A save
+// writes through the links at their end, in that file's folder, and the links stay; a loop and a
+// protection are refused with the file named, and nothing is replaced; no temporary is left
+// anywhere.
+TEST_F(CPlayerTest, LinksAndProtectionThePlayerSetAreKept) {
+  namespace fs = std::filesystem;
+  const std::string saved = optionsText("#TRUE#,#TRUE#,2,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#", "40,60");
+  struct Case {
+    const char* what;
+    // Sets the options file and the cheat file up; returns the game path the writes must reach
+    // ("" when they must be refused).
+    std::function<std::string(TempGameDir&)> make;
+    const char* told;  // the notice of the first record, "" when none
+    const char* refusal;  // in the error of a save, "" when it goes through
+  } cases[] = {
+      {"a link to a file elsewhere",
+       [&](TempGameDir& d) {
+         d.write("\\mine\\options.pnd", saved);
+         d.write("\\mine\\options2.pnd", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+         fs::create_symlink("../mine/options.pnd", d.real("\\data\\options.pnd"));
+         fs::create_symlink(d.real("\\mine\\options2.pnd"), d.real("\\data\\options2.pnd"));  // absolute
+         return std::string("\\mine\\options.pnd");
+       },
+       "", ""},
+      {"a chain of links",
+       [&](TempGameDir& d) {
+         d.write("\\mine\\options.pnd", saved);
+         d.write("\\mine\\options2.pnd", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+         fs::create_symlink("../mine/options.pnd", d.real("\\data\\hop.pnd"));
+         fs::create_symlink("hop.pnd", d.real("\\data\\options.pnd"));
+         fs::create_symlink("../mine/options2.pnd", d.real("\\data\\options2.pnd"));
+         return std::string("\\mine\\options.pnd");
+       },
+       "", ""},
+      {"a link to a file not made yet",
+       [&](TempGameDir& d) {
+         fs::create_directories(d.real("\\mine"));
+         fs::create_symlink("../mine/options.pnd", d.real("\\data\\options.pnd"));
+         fs::create_symlink("../mine/options2.pnd", d.real("\\data\\options2.pnd"));
+         return std::string("\\mine\\options.pnd");
+       },
+       "", ""},
+      {"a link that loops",
+       [&](TempGameDir& d) {
+         fs::create_symlink("other.pnd", d.real("\\data\\options.pnd"));
+         fs::create_symlink("options.pnd", d.real("\\data\\other.pnd"));
+         fs::create_symlink("options2.pnd", d.real("\\data\\options2.pnd"));
+         return std::string();
+       },
+       "[Y]options file \\data\\options.pnd cannot be used: a link that leads back to itself, not a file:[y] "
+       "default options used.",
+       "\\data\\options.pnd: Path/File access error (a link that leads back to itself)"},
+      {"write-protected",
+       [&](TempGameDir& d) {
+         d.write("\\data\\options.pnd", saved);
+         d.write("\\data\\options2.pnd", "1\r\n1\r\n1\r\n1\r\n1\r\n");
+         fs::permissions(d.real("\\data\\options.pnd"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return std::string();
+       },
+       "", "\\data\\options.pnd: Path/File access error (the file is write-protected)"},
+  };
+  auto leftovers = [](const TempGameDir& d) {
+    std::string found;
+    for (const auto& e : fs::recursive_directory_iterator(d.path()))
+      if (e.path().filename().string().find(WriteTemporaryMark) != std::string::npos) found += e.path().string() + " ";
+    return found;
+  };
+  auto links = [](const TempGameDir& d) {
+    std::string kinds;
+    for (const char* f : {"\\data\\options.pnd", "\\data\\options2.pnd"})
+      kinds += fs::is_symlink(d.real(f)) ? "link " : "file ";
+    return kinds;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempGameDir d;
+    fs::create_directories(d.real("\\data"));
+    const std::string target = c.make(d);
+    const std::string linksBefore = links(d);
+    const std::string before = d.read("\\data\\options.pnd");
+    clearLog();
+    auto p = std::make_shared<CPlayer>();
+    if (*c.told) {
+      ASSERT_FALSE(playerNoticeTexts().empty());
+      EXPECT_EQ(playerNoticeTexts()[0], c.told);
+    } else {
+      EXPECT_TRUE(playerNoticeTexts().empty()) << playerNoticeTexts()[0];
+    }
+    if (!target.empty() && !before.empty()) {
+      EXPECT_EQ(p->musicVolume, 40);  // read through the links
+    }
+    p->musicVolume = 12;
+    p->setHasCheat(2, 2);
+    std::string error;
+    try {
+      p->WriteOptions();
+      p->WriteCheats();
+    } catch (const VbError& e) {
+      error = errorText(e);
+    }
+    EXPECT_EQ(error, c.refusal);
+    EXPECT_EQ(links(d), linksBefore);  // every link stays a link, every file a file
+    if (!target.empty()) {
+      EXPECT_NE(d.read(target).find(before.empty() ? "\r\n12,75\r\n" : "\r\n12,60\r\n"), std::string::npos);
+      std::string cheats;
+      for (Long i = 0; i < 5; ++i) cheats += std::to_string(p->getHasCheat(i)) + "\r\n";
+      EXPECT_EQ(d.read("\\mine\\options2.pnd"), cheats);
+    } else {
+      EXPECT_EQ(d.read("\\data\\options.pnd"), before);
+    }
+    EXPECT_EQ(leftovers(d), "");
+  }
+}
+
+// Volumes outside 0..100 (a file edited by hand) are brought into range when read, told once
+// however many records read the file, and a save writes the values in range.
+TEST_F(CPlayerTest, VolumesOutsideTheirRangeAreBroughtIntoItAndToldOnce) {
+  struct Case {
+    const char* line34;
+    Double music, sound;
+    const char* told;  // "" when nothing is
+  } cases[] = {
+      {"1000,50", 100, 50, "music volume 1000 used as 100."},
+      {"20,-5.5", 20, 0, "sound volume -5.5 used as 0."},
+      {"-1,100.5", 0, 100, "music volume -1 used as 0, sound volume 100.5 used as 100."},
+      {"0,100", 0, 100, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line34);
+    dir.write("\\data\\options.pnd", optionsText("#TRUE#,#TRUE#,1,#FALSE#,#FALSE#,#FALSE#,#FALSE#,#FALSE#", c.line34));
+    clearLog();
+    auto p = std::make_shared<CPlayer>();
+    auto again = std::make_shared<CPlayer>();
+    EXPECT_EQ(p->musicVolume, c.music);
+    EXPECT_EQ(p->soundVolume, c.sound);
+    EXPECT_EQ(again->soundVolume, c.sound);
+    if (*c.told) {
+      ASSERT_EQ(playerNoticeTexts().size(), 1u);
+      EXPECT_EQ(playerNoticeTexts()[0], std::string("[Y]options file \\data\\options.pnd holds a volume outside 0..100:[y] ") + c.told);
+      dismissPlayerNotice();
+      auto third = std::make_shared<CPlayer>();  // acknowledged: not told again
+      EXPECT_TRUE(playerNoticeTexts().empty());
+    } else {
+      EXPECT_TRUE(playerNoticeTexts().empty());
+    }
+    p->WriteOptions();
+    EXPECT_NE(dir.read("\\data\\options.pnd").find("\r\n" + CStr(c.music) + "," + CStr(c.sound) + "\r\n"), std::string::npos);
+  }
 }

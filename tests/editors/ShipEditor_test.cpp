@@ -5,10 +5,13 @@
 // never rewrites the offsets the bars cannot show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editors/CShipEditor.h"
 #include "editors/frmShipEdit.h"
 #include "engine/GameGlobals.h"
 #include "game/GameMod.h"
+#include "runtime/ItemFile.h"
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
 #include "tests/editors/EditorFixture.h"
@@ -245,5 +248,23 @@ TEST_F(ShipEditorTest, ACapitalBodyWidensTheBarsOrbitAndFitsCannons) {
   EXPECT_EQ(ShipEditor->previewShip()->getMount(0), 5);
   EXPECT_EQ(f->yScroll.min(), -250);
   EXPECT_EQ(readBack("Phantom").ShipBody, 3);
+}
+
+// A ship file the player keeps elsewhere behind a link: the save writes the file the link leads to,
+// in its own folder, and the link stays a link; no temporary is left in either folder.
+TEST_F(ShipEditorTest, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+  namespace fs = std::filesystem;
+  dir->write("\\mine\\Phantom.pnd", dir->read(PhantomFile));
+  dir->remove(PhantomFile);
+  fs::create_symlink("../mine/Phantom.pnd", dir->real(PhantomFile));
+  load("Phantom");
+  type(*f, "txtModel", "linked");
+  click(*f, "Command1");
+  EXPECT_TRUE(fs::is_symlink(dir->real(PhantomFile)));
+  EXPECT_EQ(readBack("Phantom").Model, "linked");
+  EXPECT_NE(dir->read("\\mine\\Phantom.pnd").find("linked"), std::string::npos);
+  for (const char* folder : {"\\ships", "\\mine"})
+    for (const auto& e : fs::directory_iterator(dir->real(folder)))
+      EXPECT_EQ(e.path().filename().string().find(WriteTemporaryMark), std::string::npos) << e.path();
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "audio/soundMod.h"
@@ -101,6 +103,35 @@ TEST_F(LoaderTest, ACharacterFileCutShortEndsTheTable) {
   LoadCharDefs();
   EXPECT_EQ(CharDefs[0].model, "hiro");
   EXPECT_EQ(MsgLog[0].rfind("Error in LoadCharDefs: ", 0), 0u) << MsgLog[0];
+}
+
+// A character table that cannot be read at all leaves every character at the default, and the
+// message names the file and why.
+TEST_F(LoaderTest, AnUnreadableCharacterTableIsNamed) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& real)> make;
+    const char* told;
+  } cases[] = {
+      {"too large", [](const std::string& f) { fs::resize_file(f, uint64_t(64) << 30); },  // sparse: no disk
+       "Error in LoadCharDefs: \\data\\chars.pnd: file too large (68719476736 bytes)"},
+      {"a folder", [](const std::string& f) { fs::remove(f), fs::create_directory(f); },
+       "Error in LoadCharDefs: \\data\\chars.pnd: a folder, not a file"},
+      {"missing", [](const std::string& f) { fs::remove(f); },
+       "Error in LoadCharDefs: \\data\\chars.pnd: the file is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir->remove("\\data\\chars.pnd");
+    writeChars("#chica\r\nchica\r\nchica.bmp\r\n");
+    c.make(dir->real("\\data\\chars.pnd"));
+    MsgCount = 0;
+    LoadCharDefs();
+    EXPECT_EQ(CharDefs[0].model, "hiro");
+    EXPECT_EQ(MsgLog[0], c.told);
+  }
+  dir->remove("\\data\\chars.pnd");
 }
 
 // An empty or wholly unreadable table leaves every character at the default, and says so; a table

@@ -1,6 +1,7 @@
-// A termination signal (SIGTERM) ends the game through its own end sequence in every scene: the
-// game runs in a child process of this test program (the test below, chosen by QV_END_SCENE),
-// which plays to the scene, tells the parent so through a mark file and goes on playing; the
+// A termination signal (SIGTERM; SIGHUP, a closed terminal, as SIGTERM) ends the game through its
+// own end sequence in every scene: the game runs in a child process of this test program (the
+// test below, chosen by QV_END_SCENE), which plays to the scene, tells the parent so through a
+// mark file and goes on playing; the
 // parent sends the signal, and the child must end within a bound with status 0 and with the files
 // of data/ (options, save slots, cheats) byte for byte as they were and no write's leftover in the
 // game folder. In the start-up the child signals itself, after the window system's connection
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* SceneVariable = "QV_END_SCENE";  // set in the child: the scene to end in
 constexpr const char* MarkVariable = "QV_END_MARK";    // set in the child: the file it writes there
+constexpr const char* SignalVariable = "QV_END_SIGNAL";  // set in the child: the signal's number
 constexpr Long PassesAfterMark = 500;  // a child still playing this long after its mark failed
 constexpr double Bound = 120;          // seconds for each of the child's steps: only a hang exceeds it
 
@@ -74,8 +76,12 @@ std::string writeLeftovers(const fs::path& root) {
 struct Scene {
   const char* name;
   bool signalledByParent;  // else the child signals itself, inside the start-up
+  int signal = SIGTERM;
 };
-void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
+std::string sceneTestName(const Scene& s) {
+  return std::string(s.name) + (s.signal == SIGTERM ? "" : s.signal == SIGHUP ? "_SIGHUP" : "_other");
+}
+void PrintTo(const Scene& s, std::ostream* os) { *os << sceneTestName(s); }
 class SignalledSceneTest : public ::testing::TestWithParam<Scene> {};
 }  // namespace
 
@@ -103,7 +109,8 @@ TEST_F(ProgramEndGameTest, PlaysToTheSceneUntilTheSignal) {
     if (!early.realize(64, 64, false)) GTEST_SKIP() << "no window system";
     installTerminationSignals();
     markScene();
-    signalled = ::raise(SIGTERM) == 0;
+    const char* signal = std::getenv(SignalVariable);
+    signalled = ::raise(signal ? std::atoi(signal) : SIGTERM) == 0;
   }
   Long pressedAt = 0;
   Integer action = 0;
@@ -157,25 +164,28 @@ TEST_P(SignalledSceneTest, SigtermEndsTheGameWithNothingLost) {
   const std::string mark = work.path() + "/mark", errors = work.path() + "/child.txt";
   GameProcess child("/proc/" + std::to_string(::getpid()) + "/exe",
                     {"--gtest_filter=ProgramEndGameTest.PlaysToTheSceneUntilTheSignal"}, {},
-                    {std::string(SceneVariable) + "=" + scene, std::string(MarkVariable) + "=" + mark}, errors);
+                    {std::string(SceneVariable) + "=" + scene, std::string(MarkVariable) + "=" + mark,
+                     std::string(SignalVariable) + "=" + std::to_string(GetParam().signal)},
+                    errors);
   ASSERT_TRUE(child.started()) << child.output();
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Bound);
   while (!fs::exists(mark) && child.running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(mark)) << "the child never reached the scene; its messages:\n" << child.output();
-  if (GetParam().signalledByParent) child.signal(SIGTERM);
+  if (GetParam().signalledByParent) child.signal(GetParam().signal);
   ASSERT_TRUE(child.waitExit(Bound)) << "the game did not end; its messages:\n" << child.output();
   EXPECT_EQ(child.exitCode(), 0) << child.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SignalledSceneTest,
                          ::testing::Values(Scene{"startup", false}, Scene{"title", true}, Scene{"menu", true},
-                                           Scene{"flight", true}, Scene{"store", true}),
-                         [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+                                           Scene{"flight", true}, Scene{"store", true},
+                                           Scene{"startup", false, SIGHUP}, Scene{"menu", true, SIGHUP}),
+                         [](const ::testing::TestParamInfo<Scene>& i) { return sceneTestName(i.param); });
 
 // The run-time error box that an error of the start-up shows (here an empty world file), on a
-// display: SIGTERM or SIGINT closes it and ends the program, with the status of the failed start
-// (1), and the box's own process goes with it. The shipped program runs on an Xvfb display of its
+// display: SIGTERM, SIGINT or SIGHUP closes it and ends the program, with the status of the failed
+// start (1), and the box's own process goes with it. The shipped program runs on an Xvfb display of its
 // own, given the default content's font so that SDL can draw the box itself; where it cannot, SDL
 // runs the window system's dialog program ("zenity"), here a stand-in on PATH that stays up, as a
 // box does, until it is answered. Either way the box is a process the program forked. Skipped
@@ -277,5 +287,7 @@ TEST_P(ErrorBoxTest, TheSignalClosesTheRunTimeErrorBoxAndEndsTheProgram) {
   EXPECT_FALSE(boxLeft) << "the box's process outlived the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& i) { return std::string(i.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == SIGTERM ? "SIGTERM" : i.param == SIGINT ? "SIGINT" : "SIGHUP");
+                         });
