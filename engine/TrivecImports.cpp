@@ -25,7 +25,7 @@ constexpr int kDllEntryMissing = 453;  // "Can't find DLL entry point"
 struct Library {
   void* handle = nullptr;
   std::string path;
-  std::string folderOverride;  // test hook; "" = default search
+  std::string folderOverride;  // test hook; "" = the program's folder
   decltype(&trivec::AnimateLinear) animateLinear = nullptr;
   decltype(&trivec::AnimateCatmullRom) animateCatmullRom = nullptr;
 };
