@@ -288,9 +288,14 @@ void CMissionControl::LoadMission(const std::string& file, Integer node, const s
     fail(errorText(e));
     return;
   }
+  // A broken script is told under its game path, as the disk spells it ("\missions\map\map-x.pnd").
+  const std::string scriptPath = gamePathOf(resolvePath(path));
+  for (CMissionPhase& p : Phases) p.setScriptPath(scriptPath);
   Integer phase = -1;
   size_t phase0Lines = 0;
+  Long fileLine = 0;
   for (const std::string& raw : lines) {
+    ++fileLine;
     if (startsWith(raw, "#phase ")) {
       const double n = Val(raw.substr(7));
       phase = n >= 0 && n < PhaseCount ? static_cast<Integer>(n) : -1;
@@ -312,7 +317,7 @@ void CMissionControl::LoadMission(const std::string& file, Integer node, const s
     } else if (node == -3) {
       line = replaceAll(line, "%pn", landing);
     }
-    Phases[static_cast<size_t>(phase)].AddLine(line);
+    Phases[static_cast<size_t>(phase)].AddLine(line, fileLine);
     if (phase == 0) ++phase0Lines;
   }
   if (phase0Lines == 0) fail("no script lines in phase 0");

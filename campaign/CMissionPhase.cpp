@@ -11,6 +11,7 @@
 #include "engine/CText.h"
 #include "engine/GameGlobals.h"
 #include "engine/MessageLog.h"
+#include "engine/PlayerNotices.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
 #include "runtime/Strings.h"
@@ -130,6 +131,9 @@ Single number(const std::string& s) {
 
 void logMessage(const std::string& text) { addMessage(text, false); }
 
+// A name from a script, quoted in a notice.
+std::string quoted(const std::string& name) { return printableExcerpt(name, 80); }
+
 }  // namespace
 
 CMissionPhase::CMissionPhase() { Lines.push_back(ScriptLine{0, {}}); }
@@ -150,7 +154,7 @@ Integer CMissionPhase::findShip(const std::string& tag) {
   return found;
 }
 
-void CMissionPhase::AddLine(const std::string& text) {
+void CMissionPhase::AddLine(const std::string& text, Long fileLine) {
   std::string line = trimBlanks(text);
   if (line.empty()) return;
   const size_t space = line.find(' ');
@@ -163,6 +167,7 @@ void CMissionPhase::AddLine(const std::string& text) {
 
   ScriptLine sl;
   sl.code = kw->code;
+  sl.fileLine = fileLine;
   const std::vector<std::string> f = splitFields(rest);
   auto& a = sl.args;
   switch (kw->pattern) {
@@ -189,6 +194,7 @@ void CMissionPhase::AddLine(const std::string& text) {
 
 void CMissionPhase::Reset() {
   Lines.assign(1, ScriptLine{});
+  ScriptPath.clear();
 }
 
 void CMissionPhase::StartRead() {
@@ -201,6 +207,7 @@ void CMissionPhase::StartRead() {
   Waiting = 1.0f;
   GoalLand = -1;
   GoalTag.clear();
+  GoalTagLine = 0;
   TimeT = -1;
 }
 
@@ -210,6 +217,7 @@ void CMissionPhase::Stop() {
   Reading = false;
   Waiting = 0;
   TimerTag.clear();
+  TimerTagLine = 0;
 }
 
 void CMissionPhase::setFlag(const std::string& name) {
@@ -230,20 +238,34 @@ Integer CMissionPhase::findTag(const std::string& name) const {
   return -1;
 }
 
-void CMissionPhase::gotoTag(const std::string& name) {
+Long CMissionPhase::lineAt(Integer index) const {
+  return index >= 0 && index < static_cast<Integer>(Lines.size()) ? Lines[static_cast<size_t>(index)].fileLine : 0;
+}
+
+void CMissionPhase::scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const {
+  if (ScriptPath.empty()) return;
+  const std::string where = fileLine > 0 ? "line " + std::to_string(fileLine) + ": " : std::string();
+  tellDamagedFile(FileProblem{ScriptPath, where + reason}, effect);
+}
+
+void CMissionPhase::gotoTag(const std::string& name, Long fileLine) {
   const Integer at = findTag(name);
-  if (at < 0)
+  if (at < 0) {
     logMessage("can't find tag: " + name);
-  else
+    scriptFault(fileLine, "can't find tag: " + quoted(name), "The script goes on without the jump");
+  } else {
     LineIndex = at;
+  }
 }
 
 void CMissionPhase::forceGotoGoal() {
   const Integer at = findTag(GoalTag);
-  if (at < 0)
+  if (at < 0) {
     logMessage("can't find tag: " + GoalTag);
-  else
+    scriptFault(GoalTagLine, "can't find tag: " + quoted(GoalTag), "The script goes on without the jump");
+  } else {
     LineIndex = static_cast<Integer>(at + 1);
+  }
 }
 
 bool CMissionPhase::timeLimitRed(Single t) {
@@ -276,7 +298,7 @@ void CMissionPhase::doRead() {
     if (TimeT <= 0) {
       TimeT = -1;
       if (!TimerTag.empty()) {
-        gotoTag(TimerTag);
+        gotoTag(TimerTag, TimerTagLine);
       } else {
         Reading = false;
         if (MissionControl) MissionControl->MissionFail();
@@ -305,6 +327,9 @@ void CMissionPhase::doRead() {
       Reading = false;
       return;
     }
+    if (last)
+      scriptFault(lineAt(LineIndex), "infinite loop script danger! (1000 lines in one frame without a wait)",
+                  "The script stops there for the frame and goes on from there in the next one");
     const ScriptLine line = Lines[static_cast<size_t>(LineIndex)];
     bool yields = false;
     try {
@@ -354,11 +379,15 @@ void CMissionPhase::setBlarg(const std::string& tag, bool on) {
 bool CMissionPhase::runLine(const ScriptLine& line) {
   const auto& a = line.args;
   auto jumpIf = [&](bool cond, const std::string& tag) {
-    if (cond) gotoTag(tag);
+    if (cond) gotoTag(tag, line.fileLine);
   };
-  // CMap::MissionSpawn takes (unit, tag, x, z, h); scripts give the tag first, then the unit.
+  // CMap::MissionSpawn takes (unit, tag, x, z, h); scripts give the tag first, then the unit. A
+  // named unit that is no unit type is the script's fault ("null", an empty unit, is not).
   auto spawn = [&](Single x, Single y, Single h) {
     if (CurMap) CurMap->MissionSpawn(a[1], a[0], x, y, h);
+    if (!a[1].empty() && !CMap::isUnitKeyword(a[1]))
+      scriptFault(line.fileLine, "Unexpected unit type: " + quoted(a[1]),
+                  "No ship of that unit appears; the script goes on");
   };
   CShip* me = playerShip();
   switch (line.code) {
@@ -377,7 +406,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
       directiveFrame = 5.0f;
       break;
     case cTag: break;
-    case cGoto: gotoTag(a[0]); break;
+    case cGoto: gotoTag(a[0], line.fileLine); break;
     case cPrint: logMessage(a[0]); break;
     case cGotoPhase: {
       const double p = Val(a[0]);
@@ -391,7 +420,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
       if (World) {
         World->setGoalPath(a[0]);
         if (World->CurrentNode >= 0 && World->getCurrentPath() == a[0]) {
-          gotoTag(a[1]);
+          gotoTag(a[1], line.fileLine);
           World->setGoalPath("");
         }
       }
@@ -414,19 +443,25 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
     case cLinkLanding: {
       const std::string word = LCase(a[0]);
       GoalLand = landingType(word);
-      if (GoalLand < 0)
+      if (GoalLand < 0) {
         logMessage("Unrecognized struct: " + word);
-      else
+        scriptFault(line.fileLine, "Unrecognized struct: " + quoted(word),
+                    "No landing is linked; the script goes on");
+      } else {
         GoalTag = a[1];
+        GoalTagLine = line.fileLine;
+      }
       break;
     }
     case cTimeLim:
       TimeT = number(a[0]);
       TimerTag.clear();
+      TimerTagLine = 0;
       break;
     case cTimerLink:
       TimeT = number(a[0]);
       TimerTag = a[1];
+      TimerTagLine = line.fileLine;
       break;
     case cPayMe:
       if (Player) {
@@ -451,7 +486,10 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
     case cForceFriend: setForceFriend(a[0]); break;
     case cSpawnXY: spawn(number(a[2]), number(a[3]), -1); break;
     case cSpawnUp: spawn(number(a[2]), number(a[3]), 101); break;
-    case cSpecialGift: setSpecialGift(a[0], a[1]); break;
+    case cSpecialGift:
+      setSpecialGift(a[0], a[1]);
+      GoalTagLine = line.fileLine;
+      break;
     case cExplodeWarp:
       if (me) me->ExplodingWarp = true;
       break;

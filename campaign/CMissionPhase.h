@@ -7,7 +7,10 @@
 // case-sensitive; an unknown keyword drops the line without a message. Script faults (a missing
 // tag, an unknown landing word, a ship tag that matches no ship, a phase number outside 0..7)
 // write a line to the message log and the script goes on; a line that jumps back on itself
-// without yielding is cut after 1000 lines in one frame.
+// without yielding is cut after 1000 lines in one frame. A phase loaded from a script file also
+// tells the player of a broken script (a loop cut that way, a jump to a missing tag, a spawn of
+// an unknown unit, an unknown landing word) by the file's game path and line, once per file for
+// the run of the game (engine/PlayerNotices tellDamagedFile).
 #pragma once
 #include <array>
 #include <string>
@@ -19,6 +22,7 @@
 struct ScriptLine {
   Long code = -1;
   std::array<std::string, 6> args;
+  Long fileLine = 0;  // line of the script file it was compiled from (1-based), 0 unknown
 };
 
 class CMissionPhase {
@@ -33,10 +37,15 @@ class CMissionPhase {
   Single directiveFrame = 0;     // seconds the directive is still shown (5 after "dir")
   Long GoalLand = -1;            // StructType of the landing "linklanding" waits for, -1 none
 
-  // Compiles one script line and appends it (an empty phase's -1 line is replaced).
-  void AddLine(const std::string& line);
-  // Empties the phase: one line with code -1. The timer tag is kept.
+  // Compiles one script line and appends it (an empty phase's -1 line is replaced); fileLine is
+  // its line in the script file, for the notice of a broken script.
+  void AddLine(const std::string& line, Long fileLine = 0);
+  // Empties the phase: one line with code -1, no script file. The timer tag is kept.
   void Reset();
+  // The game path of the script file the lines come from ("\missions\era0	ut.pnd"); a broken
+  // script is told to the player under it. "" (a phase not loaded from a file) tells nothing.
+  void setScriptPath(const std::string& gamePath) { ScriptPath = gamePath; }
+  const std::string& getScriptPath() const { return ScriptPath; }
   // Starts the phase: running, first line, no goal, no flags, no directive, first lines after
   // 1 s, no linked landing, no goal tag, no time limit (the timer tag is kept).
   void StartRead();
@@ -81,7 +90,12 @@ class CMissionPhase {
   // Runs line LineIndex; true when the frame's run ends after it.
   bool runLine(const ScriptLine& line);
   Integer findTag(const std::string& name) const;  // first tag line named name, -1 none
-  void gotoTag(const std::string& name);
+  // Jumps to the tag; a missing one is logged and told against fileLine (the line that named it).
+  void gotoTag(const std::string& name, Long fileLine);
+  // Tells the player that the script file is broken at fileLine: reason ("can't find tag: x"),
+  // and what the game does instead. Nothing without a script file.
+  void scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const;
+  Long lineAt(Integer index) const;  // fileLine of line index, 0 outside the lines
 
   std::vector<ScriptLine> Lines;
   Integer LineIndex = 0;
@@ -89,4 +103,7 @@ class CMissionPhase {
   std::string GoalTag;
   Single TimeT = -1;
   std::string TimerTag;
+  std::string ScriptPath;
+  Long GoalTagLine = 0;   // fileLine of the line that set GoalTag
+  Long TimerTagLine = 0;  // fileLine of the line that set TimerTag
 };

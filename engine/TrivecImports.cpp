@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 #include "runtime/Paths.h"
 #include "runtime/VbError.h"
@@ -26,7 +25,7 @@ constexpr int kDllEntryMissing = 453;  // "Can't find DLL entry point"
 struct Library {
   void* handle = nullptr;
   std::string path;
-  std::string folderOverride;  // test hook; "" = default search
+  std::string folderOverride;  // test hook; "" = the program's folder
   decltype(&trivec::AnimateLinear) animateLinear = nullptr;
   decltype(&trivec::AnimateCatmullRom) animateCatmullRom = nullptr;
 };
@@ -36,13 +35,10 @@ Library& lib() {
   return l;
 }
 
-std::vector<std::string> candidateFolders() {
-  if (!lib().folderOverride.empty()) return {lib().folderOverride};
-  std::vector<std::string> folders{exeDir()};
-#ifdef QV_LIB_DIR
-  if (folders.front() != QV_LIB_DIR) folders.push_back(QV_LIB_DIR);
-#endif
-  return folders;
+// The one folder searched: the program's own (the executable's), or the test hook's. No other
+// copy stands in for a game folder's missing library.
+std::string libraryFolder() {
+  return lib().folderOverride.empty() ? exeDir() : lib().folderOverride;
 }
 
 void unload() {
@@ -57,23 +53,16 @@ void unload() {
 void* handle() {
   Library& l = lib();
   if (l.handle) return l.handle;
-  std::string tried;
-  for (const std::string& folder : candidateFolders()) {
-    std::string path = folder + "/" + kLibraryFile;
-    if (::access(path.c_str(), F_OK) != 0) {
-      tried += (tried.empty() ? "" : ", ") + path;
-      continue;
-    }
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      const char* why = dlerror();
-      throw VbError(kDllLoadError, "Trivec library could not be loaded: " + (why ? std::string(why) : path));
-    }
-    l.handle = h;
-    l.path = path;
-    return h;
+  const std::string path = libraryFolder() + "/" + kLibraryFile;
+  if (::access(path.c_str(), F_OK) != 0) throw VbError(vberr::FileNotFound, "Trivec library not found: " + path);
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) {
+    const char* why = dlerror();
+    throw VbError(kDllLoadError, "Trivec library could not be loaded: " + (why ? std::string(why) : path));
   }
-  throw VbError(vberr::FileNotFound, "Trivec library not found: " + tried);
+  l.handle = h;
+  l.path = path;
+  return h;
 }
 
 template <class Fn>

@@ -1,7 +1,6 @@
 // TrivecImports: the game's declared entries into the Trivec math library (math/Trivec.h).
 // The game never links Trivec: the first call of an entry loads "libTrivec.so" by name from the
-// program's folder (the executable's), else from the build's game folder, and looks the export up
-// by name. A library that is missing or cannot be loaded, or that lacks the export, raises
+// program's folder (the executable's) and from nowhere else, and looks the export up by name. A library that is missing or cannot be loaded, or that lacks the export, raises
 // VbError to the caller (53 "Trivec library not found: <path>", 48 "Trivec library could not be
 // loaded: ...", 453 "Can't find DLL entry point <name> in Trivec") and nothing is written; the
 // next call tries again. Single-threaded, like the rest of the game.
@@ -31,8 +30,9 @@ void* entryPoint(const char* name);
 void requireLibrary();
 // Path of the loaded library; "" while it is not loaded.
 std::string loadedPath();
-// Test hook: look for the library only in folder ("" restores the default search). Unloads the
-// library, so the next call loads it again.
+// Test hook: look for the library in folder instead ("" restores the program's folder). Unloads
+// the library, so the next call loads it again. The test and benchmark programs set it at their
+// start (tests/support/TestLibraryFolder.cpp): their own folder holds no library.
 void setLibraryFolder(const std::string& folder);
 
 }  // namespace TrivecImports

@@ -174,6 +174,8 @@ class CMap {
   Long getSecondaryFromString(const std::string& s) const;
   Long getShipFromString(const std::string& s) const;
   Long getUnitFromString(const std::string& s) const;
+  // Whether s names a unit type, with no message (a mission script checks its spawns with it).
+  static bool isUnitKeyword(const std::string& s);
   std::string getShipDriverTexture(Long unit) const;  // CharTexture1 of the unit
   std::string getShipUnitDesc(Long unit) const;       // "mother ship" for unit 21
 

@@ -67,12 +67,19 @@ const Keyword UnitKeywords[] = {
     {"ninja_assassin", 62},     {"motama_ai", 63},         {"ishuo", 64},
     {"ol_blarty", 65}};
 
+// The entry of table whose word is s lower-cased; null when none.
+template <size_t N>
+const Keyword* findWord(const Keyword (&table)[N], const std::string& s) {
+  const std::string k = LCase(s);
+  for (const Keyword& e : table)
+    if (k == e.word) return &e;
+  return nullptr;
+}
+
 // An unknown word logs message + the word, as text (a byte outside printable ASCII shows as '?').
 template <size_t N>
 Long lookup(const Keyword (&table)[N], const std::string& s, Long unknown, const char* message) {
-  const std::string k = LCase(s);
-  for (const Keyword& e : table)
-    if (k == e.word) return e.value;
+  if (const Keyword* e = findWord(table, s)) return e->value;
   addMessage(message + printableExcerpt(s, 80), false);
   return unknown;
 }
@@ -113,6 +120,10 @@ Long CMap::getShipFromString(const std::string& s) const {
 
 Long CMap::getUnitFromString(const std::string& s) const {
   return lookup(UnitKeywords, s, -1, "Unexpected unit type: ");
+}
+
+bool CMap::isUnitKeyword(const std::string& s) {
+  return findWord(UnitKeywords, s) != nullptr;
 }
 
 std::string CMap::getShipDriverTexture(Long unit) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "campaign/CMissionControl.h"
+#include "engine/PlayerNotices.h"
 #include "tests/campaign/MissionFixture.h"
 
 namespace {
@@ -327,4 +328,56 @@ TEST_F(MissionControlTest, TheGamesEndLeavesNothingOfItsMission) {
     EXPECT_EQ(MissionControl->getPhase(k).getTimeT(), -1.0f);
   }
   EXPECT_FALSE(Player->checkMissionComplete("stand.pnd"));
+}
+
+// A broken script of a loaded mission is told to the player once, on screen and in the log, by
+// the script's game path and the line at fault; the script then does what it does without the
+// notice (a loop is cut each frame, a missing tag is not jumped to, an unknown unit or landing is
+// left out). Each script repeats its fault every frame.
+TEST_F(MissionControlTest, ABrokenScriptIsToldOnceByItsPathAndLine) {
+  const struct {
+    const char* name;
+    const char* file;      // as LoadMission takes it
+    Integer node;
+    const char* written;   // game path the script is written to
+    const char* script;
+    const char* notice;    // the notice's text begins with it
+    const char* logged;    // the message of the script language, logged as before
+  } cases[] = {
+      {"goto loop", "loop.pnd", -1, "\\missions\\era0\\loop.pnd",
+       "#def name Loop\n#phase 0\nprint start\n* top\ngoto top\n#endphase\n",
+       "line 5: infinite loop script danger! (1000 lines in one frame without a wait). ", "infinite loop script danger!"},
+      {"missing tag", "tag.pnd", -1, "\\missions\\era0\\tag.pnd",
+       "#phase 0\n* again\n\n// no such tag\ngoto nowhere\nwait 0\ngoto again\n",
+       "line 5: can't find tag: nowhere. The script goes on without the jump", "can't find tag: nowhere"},
+      {"unknown unit", "..\\map\\map-home.pnd", -3, "\\missions\\map\\map-home.pnd",
+       "#phase 0\n* again\nspawn boss, nosuchunit, 2\nwait 0\ngoto again\n",
+       "line 3: Unexpected unit type: nosuchunit. ", nullptr},
+      {"unknown struct", "land.pnd", -1, "\\missions\\era0\\land.pnd",
+       "#phase 0\n* again\nlinklanding Nowhere, goal\nwait 0\ngoto again\n* goal\n",
+       "line 3: Unrecognized struct: nowhere. No landing is linked", "Unrecognized struct: nowhere"},
+      {"missing timer tag", "timer.pnd", -1, "\\missions\\era0\\timer.pnd",
+       "#phase 0\ntimerlink 0.5, gone\nwait 100\n",
+       "line 2: can't find tag: gone. ", "can't find tag: gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetPlayerNotices();
+    MsgLog.fill("");
+    writeMission(c.written, c.script);
+    MissionControl->LoadMission(c.file, c.node, "");
+    MissionControl->StartMission();
+    for (int frame = 0; frame < 8; ++frame) MissionControl->doRead();  // the first second waits
+
+    const std::vector<std::string> notices = playerNoticeTexts();
+    ASSERT_EQ(notices.size(), 1u) << (notices.empty() ? "" : notices[0]);
+    const std::string head = std::string("[Y]") + c.written + ":[y] ";
+    EXPECT_EQ(notices[0].rfind(head + c.notice, 0), 0u) << notices[0];
+    EXPECT_EQ(loggedCount(c.written), 1);
+    if (c.logged) {
+      EXPECT_TRUE(logged(c.logged));
+    }
+    EXPECT_TRUE(MissionControl->Reading);  // the mission runs on
+    MissionControl->AbortMission();
+  }
 }

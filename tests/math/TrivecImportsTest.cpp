@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/TrivecImports.h"
+#include "runtime/Paths.h"
 #include "runtime/VbError.h"
+#include "tests/support/TestLibraryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +25,7 @@ class TrivecImportsTest : public testing::Test {
     folder_ = pattern;
   }
   void TearDown() override {
-    TrivecImports::setLibraryFolder("");
+    useTestLibraryFolder();
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
@@ -50,7 +52,7 @@ class TrivecImportsTest : public testing::Test {
 }  // namespace
 
 TEST_F(TrivecImportsTest, BlendsGoThroughTheLoadedLibrary) {
-  TrivecImports::setLibraryFolder("");
+  useTestLibraryFolder();
   MD2Vertex f0{0, 0, 0, 0, 0, 1, 0, 0}, f1{2, 4, -6, 0, 0, 1, 1, 1}, f2{4, 8, -12, 0, 0, 1, 1, 1},
       f3{6, 12, -18, 0, 0, 1, 1, 1}, out{};
   D3DVECTOR lo, hi;
@@ -84,6 +86,17 @@ TEST_F(TrivecImportsTest, MissingLibraryRaisesNotFound) {
   EXPECT_EQ(blendError(&message), vberr::FileNotFound);
   TrivecImports::setLibraryFolder(QV_TEST_LIB_DIR);
   EXPECT_EQ(blendError(&message), -1);
+}
+
+// The game looks in its own folder only: this test program's folder holds no library, and the
+// one the build made elsewhere does not stand in for it.
+TEST_F(TrivecImportsTest, TheDefaultSearchIsTheProgramsFolderAlone) {
+  ASSERT_FALSE(fs::exists(exeDir() + "/libTrivec.so")) << "the test program's folder holds a library";
+  TrivecImports::setLibraryFolder("");
+  std::string message;
+  EXPECT_EQ(blendError(&message), vberr::FileNotFound);
+  EXPECT_EQ(message, "Trivec library not found: " + exeDir() + "/libTrivec.so");
+  EXPECT_EQ(TrivecImports::loadedPath(), "");
 }
 
 TEST_F(TrivecImportsTest, BrokenLibraryRaisesLoadError) {

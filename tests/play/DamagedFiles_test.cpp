@@ -36,6 +36,7 @@
 #include "tests/support/EchoedLines.h"
 #include "tests/support/GameRunFixture.h"
 #include "tests/support/PixelDevice.h"
+#include "tests/support/TestLibraryFolder.h"
 
 namespace {
 class DamagedFileTest : public GameRunTest {
@@ -629,7 +630,7 @@ TEST_F(DamagedFileTest, ABrokenMathLibraryStopsTheStartWithItsErrorOnce) {
   } catch (const VbError& e) {
     error = e.what();
   }
-  TrivecImports::setLibraryFolder("");
+  useTestLibraryFolder();
   EXPECT_EQ(error.rfind("\\libTrivec.so: ", 0), 0u) << error;
   EXPECT_NE(error.find("invalid ELF header"), std::string::npos) << error;
   EXPECT_NE(error.find("The models cannot be animated without it, so the game cannot start"), std::string::npos);
