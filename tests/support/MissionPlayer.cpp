@@ -112,6 +112,19 @@ std::set<std::string> scriptKills(const std::string& script, std::set<std::strin
   return kills;
 }
 
+// The tags a mission's script turns on the player ("makehostile"), lower-cased.
+std::set<std::string> scriptFoes(const std::string& script) {
+  std::set<std::string> foes;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trim(line);
+    line.erase(0, line.find_first_not_of('\t'));
+    if (line.rfind("makehostile ", 0) == 0) foes.insert(LCase(Trim(line.substr(12))));
+  }
+  return foes;
+}
+
 // The shortest route of open links from the current node to goal, without the current node
 // (failing cases).
 std::vector<Integer> routeTo(Integer goal) {
@@ -161,6 +174,7 @@ class MissionPlayTest::Pilot {
         kills.frame();
         r.tagged = kills.ships();
       }
+      watchFoes();
     }
     pace = WaitStep;
     // A job may end while the pilot mends away from it: the end is seen as it comes.
@@ -259,6 +273,7 @@ class MissionPlayTest::Pilot {
       Player->Cash += missionPay(m);
     }
     r.scriptKills = scriptKills(missionScript(file), r.scriptNeeds);
+    foeTags = scriptFoes(missionScript(file));
     startNode = *c.start && flown() ? c.start : c.node;
     const Integer node = World->getNodeFromPath(startNode);
     if (World->getNodePath(node) != startNode) return stop("no node " + startNode);
@@ -670,9 +685,32 @@ class MissionPlayTest::Pilot {
     if (++talkOpen % 12 == 6) hands.tap(Talk);
   }
 
+  // The ships the script turned on the player, from the first frame the job runs with them. A
+  // ship that leaves its slot is forgotten; so is one whose tag changes while the job runs (its
+  // object set up again for another ship: tags are cleared only once no job runs).
+  void watchFoes() {
+    const bool reading = MissionControl->Reading;
+    std::erase_if(foes, [&](const Foe& f) {
+      const auto slot = static_cast<size_t>(f.slot);
+      return slot >= Ships.size() || Ships[slot].get() != f.ship || !f.ship->Exists ||
+             (reading && f.ship->getTag() != f.tag);
+    });
+    if (!reading) return;
+    for (size_t i = 1; i < Ships.size(); ++i) {
+      CShip* s = Ships[i].get();
+      if (!s || !s->Exists || !foeTags.count(LCase(s->getTag()))) continue;
+      if (std::none_of(foes.begin(), foes.end(), [&](const Foe& f) { return f.ship == s; }))
+        foes.push_back({static_cast<Integer>(i), s, s->getTag()});
+    }
+  }
+
   void end() {
     hands.releaseAll();
     r.ended = true;
+    // At the job's end: those still flying at the player, neither leaving nor at peace with it.
+    for (const Foe& f : foes)
+      if (f.ship->Armor >= 0 && f.ship->getDeathThroes() == 0 && f.ship->autoEvac != 2 && f.ship->checkAIHostile(0))
+        r.foesLeft.push_back("ship " + std::to_string(f.slot) + " \"" + f.tag + "\"");
     r.result = MissionControl->MissionCompleteFrame;
     r.paid = Player->Cash - cashAtStart - income;
     r.eraAfter = World->CurrentEra;
@@ -1108,6 +1146,13 @@ class MissionPlayTest::Pilot {
   const std::vector<std::string> down, keep;
   const std::string file;
   KillLedger kills;  // the ships carrying a `down` tag
+  struct Foe {
+    Integer slot;
+    CShip* ship;
+    std::string tag;
+  };
+  std::set<std::string> foeTags;  // what scriptFoes gives
+  std::vector<Foe> foes;          // ships carrying one of them
   std::string startNode;
   Stage stage = Stage::Setup;
   Stage afterShop = Stage::Travel;  // where the kit's last store leads
@@ -1200,6 +1245,9 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_GT(r.result, 10.0f) << c.file << ": \"mission failed!\"" << seen;
     EXPECT_FALSE(r.recorded) << c.file;
   }
+  // Once the job is won, its own attackers stand down or leave.
+  if (c.passes)
+    for (const std::string& f : r.foesLeft) ADD_FAILURE() << c.file << ": " << f << " still attacks when the job is won";
   EXPECT_EQ(r.paid, c.pay) << c.file;
   if (c.atLeast > 0) {
     EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";

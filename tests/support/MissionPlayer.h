@@ -94,6 +94,9 @@ struct MissionRun {
   // Every ship carrying a `down` tag that came while the pilot played: whether it went down, by
   // whose blow, and how much of its damage the pilot's shots dealt (KillLedger.h).
   std::vector<KillLedger::Ship> tagged;
+  // The ships the script turned on the player ("makehostile") still flying at the end of the job,
+  // neither evacuating nor at peace with the player: "ship 5 "mugger"".
+  std::vector<std::string> foesLeft;
 };
 
 class MissionPlayTest : public GameRunTest, public ::testing::WithParamInterface<MissionCase> {
@@ -111,5 +114,6 @@ std::string missionCaseName(const ::testing::TestParamInfo<MissionCase>& info);
 // The common checks of a played case: offered, started, ended with its result, directives shown,
 // the pay, the record; in a case won by input, the kill check: the case's `down` tags are ships
 // its script means to be downed (every one the script waits for among them), and every ship
-// carrying one came, went down, and took more than half of its damage from the pilot's shots.
+// carrying one came, went down, and took more than half of its damage from the pilot's shots; in
+// a won case, no ship the script turned on the player still flies at it when the job ends.
 void expectPlayed(const MissionCase& c, const MissionRun& r);
