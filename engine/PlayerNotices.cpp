@@ -99,13 +99,21 @@ std::string printableExcerpt(const std::string& raw, size_t maxChars) {
   return out;
 }
 
+// Why realPath names no entry to open ("" when it does; st then holds what a link leads to); noun
+// is "file" or "folder".
+static std::string missingEntryReason(const std::string& realPath, struct stat& st, const std::string& noun) {
+  if (::lstat(realPath.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "the " + noun + " is missing"
+                                               : "the " + noun + " cannot be read (" + writeRefusal(errno) + ")";
+  if (S_ISLNK(st.st_mode) && ::stat(realPath.c_str(), &st) != 0)
+    return errno == ELOOP ? "a link that leads back to itself, not a " + noun
+                          : "a link to a " + noun + " that is not there";
+  return "";
+}
+
 std::string unreadableFileReason(const std::string& realPath) {
   struct stat st;
-  if (::lstat(realPath.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "the file is missing"
-                                               : "the file cannot be read (" + writeRefusal(errno) + ")";
-  if (S_ISLNK(st.st_mode) && ::stat(realPath.c_str(), &st) != 0)
-    return errno == ELOOP ? "a link that leads back to itself, not a file" : "a link to a file that is not there";
+  if (std::string why = missingEntryReason(realPath, st, "file"); !why.empty()) return why;
   if (S_ISDIR(st.st_mode)) return "a folder, not a file";
   if (S_ISFIFO(st.st_mode)) return "a named pipe, not a file";
   if (!S_ISREG(st.st_mode)) return "not a plain file";
@@ -117,11 +125,7 @@ std::string unreadableFileReason(const std::string& realPath) {
 
 std::string unopenableFolderReason(const std::string& realPath) {
   struct stat st;
-  if (::lstat(realPath.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "the folder is missing"
-                                               : "the folder cannot be read (" + writeRefusal(errno) + ")";
-  if (S_ISLNK(st.st_mode) && ::stat(realPath.c_str(), &st) != 0)
-    return errno == ELOOP ? "a link that leads back to itself, not a folder" : "a link to a folder that is not there";
+  if (std::string why = missingEntryReason(realPath, st, "folder"); !why.empty()) return why;
   if (S_ISREG(st.st_mode)) return "a file, not a folder";
   if (S_ISFIFO(st.st_mode)) return "a named pipe, not a folder";
   if (!S_ISDIR(st.st_mode)) return "not a folder";

@@ -13,6 +13,7 @@
 #include "campaign/CWorld.h"
 #include "engine/GameGlobals.h"
 #include "engine/MessageLog.h"
+#include "engine/PlayerNotices.h"
 #include "interface/CInterface.h"
 #include "ships/CShip.h"
 #include "tests/support/LoggedLines.h"
@@ -22,6 +23,7 @@ class MissionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::make_unique<TempGameDir>();
+    resetPlayerNotices();  // a file told by an earlier test of the program is told again
     savedDev = DevMode;
     MsgCount = 0;
     FrameTime = 0.5;
