@@ -238,10 +238,6 @@ Integer CMissionPhase::findTag(const std::string& name) const {
   return -1;
 }
 
-Long CMissionPhase::lineAt(Integer index) const {
-  return index >= 0 && index < static_cast<Integer>(Lines.size()) ? Lines[static_cast<size_t>(index)].fileLine : 0;
-}
-
 void CMissionPhase::scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const {
   if (ScriptPath.empty()) return;
   const std::string where = fileLine > 0 ? "line " + std::to_string(fileLine) + ": " : std::string();
@@ -327,10 +323,10 @@ void CMissionPhase::doRead() {
       Reading = false;
       return;
     }
-    if (last)
-      scriptFault(lineAt(LineIndex), "infinite loop script danger! (1000 lines in one frame without a wait)",
-                  "The script stops there for the frame and goes on from there in the next one");
     const ScriptLine line = Lines[static_cast<size_t>(LineIndex)];
+    if (last)
+      scriptFault(line.fileLine, "infinite loop script danger! (1000 lines in one frame without a wait)",
+                  "The script stops there for the frame and goes on from there in the next one");
     bool yields = false;
     try {
       yields = runLine(line);

@@ -42,10 +42,9 @@ class CMissionPhase {
   void AddLine(const std::string& line, Long fileLine = 0);
   // Empties the phase: one line with code -1, no script file. The timer tag is kept.
   void Reset();
-  // The game path of the script file the lines come from ("\missions\era0	ut.pnd"); a broken
+  // The game path of the script file the lines come from ("\missions\era0\tut.pnd"); a broken
   // script is told to the player under it. "" (a phase not loaded from a file) tells nothing.
   void setScriptPath(const std::string& gamePath) { ScriptPath = gamePath; }
-  const std::string& getScriptPath() const { return ScriptPath; }
   // Starts the phase: running, first line, no goal, no flags, no directive, first lines after
   // 1 s, no linked landing, no goal tag, no time limit (the timer tag is kept).
   void StartRead();
@@ -95,7 +94,6 @@ class CMissionPhase {
   // Tells the player that the script file is broken at fileLine: reason ("can't find tag: x"),
   // and what the game does instead. Nothing without a script file.
   void scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const;
-  Long lineAt(Integer index) const;  // fileLine of line index, 0 outside the lines
 
   std::vector<ScriptLine> Lines;
   Integer LineIndex = 0;

@@ -548,22 +548,22 @@ void CPlayer::ReadOptions() {
     return;
   }
   int item = 0;
+  bool damaged = false;
   try {
     ItemReader in(OptionsFile);
     for (; item < oiCount; ++item) readOptionItem(in, item);
-    std::string brought;
-    clampVolume(musicVolume, "music", brought);
-    clampVolume(soundVolume, "sound", brought);
-    if (brought.empty()) lastReport(OptionsFile).clear();
-    else reportTrouble(OptionsFile, named + " holds a volume outside 0..100", brought + ".");
   } catch (const VbError& e) {
     for (int rest = item; rest < oiCount; ++rest) setOptionDefault(rest);
-    std::string brought;  // the damage is what is told
-    clampVolume(musicVolume, "music", brought);
-    clampVolume(soundVolume, "sound", brought);
     reportTrouble(OptionsFile, named + " damaged (" + errorText(e) + ")",
                   "defaults used from item " + std::to_string(item + 1) + ".");
+    damaged = true;
   }
+  std::string brought;
+  clampVolume(musicVolume, "music", brought);
+  clampVolume(soundVolume, "sound", brought);
+  if (damaged) return;  // the damage is what is told
+  if (brought.empty()) lastReport(OptionsFile).clear();
+  else reportTrouble(OptionsFile, named + " holds a volume outside 0..100", brought + ".");
 }
 
 namespace {

@@ -94,11 +94,6 @@ bool isDir(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-bool present(const fs::path& p) {
-  struct stat st;
-  return ::lstat(p.c_str(), &st) == 0;
-}
-
 // Only for the staging folder, which holds nothing but the game's own files.
 void removeTree(const fs::path& p) {
   std::error_code ec;
@@ -123,7 +118,7 @@ bool stagedWhole(const SlotDirs& d) {
 std::string folderTrouble(const SlotDirs& d, std::string& where) {
   where = gamePathOf(d.slot.string());
   if (d.loop) return "a link that leads back to itself, not a folder";
-  if (!present(d.slot)) return "";
+  if (!entryExists(d.slot.string())) return "";
   return unopenableFolderReason(d.slot.string());
 }
 
@@ -166,7 +161,7 @@ std::string emptyRetired(const SlotDirs& d) {
       continue;
     }
     const fs::path to = d.slot / name;
-    if (present(to)) {
+    if (entryExists(to.string())) {
       if (why.empty()) why = gamePathOf(to.string()) + ": already there";
       continue;
     }
@@ -183,7 +178,7 @@ bool setAside(const SlotDirs& d, Integer slot, std::string& why) {
   for (int n = 1; n < 1000; ++n) {
     fs::path aside = d.slot;
     aside += ".kept-" + std::to_string(n);
-    if (present(aside)) continue;
+    if (entryExists(aside.string())) continue;
     if (const int err = renamePath(d.retired.string(), aside.string())) {
       why += "; it cannot be moved aside (" + writeRefusal(err) + ")";
       return false;
@@ -250,7 +245,7 @@ void CPlayer::RecoverSlot(Integer slot) {
   vbCheckIndex(slot, 0, SlotCount - 1);
   const SlotDirs d(slot);
   if (d.loop) return;
-  if (!present(d.slot) && isDir(d.retired)) {
+  if (!entryExists(d.slot.string()) && isDir(d.retired)) {
     // The folder is retired only once its successor was complete: finish that swap when the staged
     // copy holds all six files. Otherwise (the staging never got that far, or was damaged since)
     // the old folder comes back and the staged part is dropped below.
@@ -260,7 +255,7 @@ void CPlayer::RecoverSlot(Integer slot) {
   }
   if (!isDir(d.slot)) return;
   removeTree(d.staged);
-  if (present(d.retired)) retireOldCopy(d, slot);
+  if (entryExists(d.retired.string())) retireOldCopy(d, slot);
 }
 
 void CPlayer::RemoveCutWrites() {
@@ -274,7 +269,7 @@ void CPlayer::RemoveCutWrites() {
 std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   checkSlotArgs(slot, kind);
   const SlotDirs d(slot);
-  if (!d.loop && !present(d.slot) && isDir(d.retired)) {
+  if (!d.loop && !entryExists(d.slot.string()) && isDir(d.retired)) {
     const fs::path from = (isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired) / fileName(kind);
     const std::string shown = gamePathOf(from.string());
     // A linked slot's copies outside the program's folder have no game path: the slot's own path
@@ -394,7 +389,7 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
     const std::string why = folderTrouble(d, where);
     if (!why.empty()) vbRaise(vberr::FileAccess, where + ": " + why);
   }
-  if (present(d.retired)) {
+  if (entryExists(d.retired.string())) {
     // An old copy RecoverSlot could not clear is in the swap's way: cleared or set aside now, or
     // the save is refused naming it.
     const std::string why = isDir(d.slot) ? retireOldCopy(d, slot)

@@ -113,9 +113,7 @@ struct SpriteTexture {
   Integer* handle;
   bool step;
 };
-}  // namespace
 
-namespace {
 const char* const CharsFile = "\\data\\chars.pnd";
 }  // namespace
 

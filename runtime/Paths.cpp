@@ -28,11 +28,6 @@ std::string stripTrailingSlash(std::string p) {
   return p;
 }
 
-bool entryExists(const std::string& p) {
-  struct stat st;
-  return ::lstat(p.c_str(), &st) == 0;
-}
-
 // The entry of folder whose name equals name ignoring case; the exact spelling wins, then the
 // lowest name in byte order so that the choice does not depend on directory order. found tells
 // whether such an entry exists (name itself is returned when none does).
@@ -211,6 +206,11 @@ int renamePath(const std::string& from, const std::string& to) {
 
 void setRenameFaultForTests(std::function<int(const std::string& from, const std::string& to)> fault) {
   renameFault() = std::move(fault);
+}
+
+bool entryExists(const std::string& realPath) {
+  struct stat st;
+  return ::lstat(realPath.c_str(), &st) == 0;
 }
 
 bool fileExists(const std::string& realPath) {

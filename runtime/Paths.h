@@ -26,6 +26,7 @@ std::string gamePathOf(const std::string& realPath);
 int renamePath(const std::string& from, const std::string& to);
 void setRenameFaultForTests(std::function<int(const std::string& from, const std::string& to)> fault);
 bool fileExists(const std::string& realPath);       // a regular file (symbolic links followed)
+bool entryExists(const std::string& realPath);      // an entry of any kind (a link itself, even dangling)
 // Where a write to realPath lands: while the last component is a symbolic link, its target
 // (relative targets taken from the link's folder), so that a write through a link the player made
 // replaces the target and keeps the link. Folders above the last component are left as they are
