@@ -241,18 +241,15 @@ bool setAside(const SlotDirs& d, Integer slot, const Stuck& stuck, std::string& 
     aside += ".kept-" + std::to_string(n);
     if (entryExists(aside.string())) continue;
     if (const int err = renamePath(d.retired.string(), aside.string())) {
-      why += "; it cannot be moved aside (" + writeRefusal(err) + ")";
+      why += "; it cannot be set aside (" + writeRefusal(err) + ")";
       return false;
     }
     tellPlayer("the old copy of " + slotName(slot) + " is kept in " + gamePathOf(aside.string()),
                stuck.name.empty() ? stuck.why : stuck.at(aside), "the slot itself holds the newer game");
     return true;
   }
-  fs::path first = d.slot, last = d.slot;
-  first += ".kept-1";
-  last += ".kept-" + std::to_string(KeptNames);
-  why += "; it cannot be moved aside (no free name: " + gamePathOf(first.string()) + " to " +
-         gamePathOf(last.string()) + " are taken)";
+  const std::string kept = d.slot.filename().string() + ".kept-";
+  why += "; no free name to set it aside (" + kept + "1 to " + kept + std::to_string(KeptNames) + " are taken)";
   return false;
 }
 
@@ -269,9 +266,8 @@ std::string retireOldCopy(const SlotDirs& d, Integer slot) {
 // refused while it does).
 void tellOldCopyStays(const SlotDirs& d, Integer slot, const std::string& why) {
   tellPlayer("the old copy of " + slotName(slot) + " stays in " + gamePathOf(d.retired.string()), why,
-             "the slot itself holds the newer game; move that folder out of " +
-                 gamePathOf(d.retired.parent_path().string()) + " to save into slot " + std::to_string(slot + 1) +
-                 " again");
+             "slot " + std::to_string(slot + 1) + " holds the newer game; move the old copy out of " +
+                 gamePathOf(d.retired.parent_path().string()) + " to save there again");
 }
 
 // ---- saving in place --------------------------------------------------------------------------
@@ -604,8 +600,8 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
                  " and cannot be put in place: " + r.inPlace);
   if (r.swapErr != 0) raiseFolderUnwritable(d.slot.parent_path(), r.swapErr);
   if (!r.oldCopy.empty())
-    raiseRefused(r.oldCopy + "; move " + gamePathOf(d.retired.string()) + " out of " +
-                 gamePathOf(d.retired.parent_path().string()) + " to save into this slot");
+    raiseRefused(r.oldCopy + "; move it out of " + gamePathOf(d.retired.parent_path().string()) +
+                 " to save into this slot");
   const bool hadSlot = isDir(d.slot);
   if (hadSlot && (onDiskOfItsOwn(d.slot) || hasLinkedGameFile(d.slot))) {
     saveInPlace(d, slot, files);

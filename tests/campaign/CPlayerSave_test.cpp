@@ -896,8 +896,8 @@ TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveA
   for (int n = 1; n <= 999; ++n) dir.write("\\data\\save2.kept-" + std::to_string(n), "");
   const std::string stays =
       "[Y]the old copy of save slot 3 stays in \\data\\save2.quorvex-old:[y] \\data\\save2.quorvex-old\\sub2.pnd: a "
-      "folder, not a file; it cannot be moved aside (no free name: \\data\\save2.kept-1 to \\data\\save2.kept-999 are "
-      "taken). the slot itself holds the newer game; move that folder out of \\data to save into slot 3 again";
+      "folder, not a file; no free name to set it aside (save2.kept-1 to save2.kept-999 are taken). slot 3 holds the "
+      "newer game; move the old copy out of \\data to save there again";
   resetPlayerNotices();
   Player->Save(2, "new", 0, -1);
   EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
@@ -911,9 +911,8 @@ TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveA
   std::string what;
   EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
   EXPECT_EQ(what,
-            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; it cannot be moved "
-            "aside (no free name: \\data\\save2.kept-1 to \\data\\save2.kept-999 are taken); move "
-            "\\data\\save2.quorvex-old out of \\data to save into this slot)");
+            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name to set "
+            "it aside (save2.kept-1 to save2.kept-999 are taken); move it out of \\data to save into this slot)");
   EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
 }
 
