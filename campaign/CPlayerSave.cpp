@@ -87,7 +87,9 @@ void checkSlotArgs(Integer slot, Integer kind) {
   vbCheckIndex(kind, -1, LastKind);
 }
 
-std::string slotName(Integer slot) { return "save slot " + std::to_string(slot + 1); }
+std::string slotName(Integer slot) {
+  return "save slot " + std::to_string(slot + 1);
+}
 
 // The real folders of a slot: the slot itself (where a link the player made leads), its staging
 // and its retired copy beside it, and the staging and committed folders of a save in place inside
@@ -128,7 +130,9 @@ void removeTree(const fs::path& p) {
 }
 
 // The entry of folder the game reads as the file of a kind; "" when there is none.
-std::string gameEntry(const fs::path& folder, Integer kind) { return entryNamed(folder.string(), fileName(kind)); }
+std::string gameEntry(const fs::path& folder, Integer kind) {
+  return entryNamed(folder.string(), fileName(kind));
+}
 
 // The staging folder holds all six files: the save finished writing it.
 bool stagedWhole(const SlotDirs& d) {
@@ -154,7 +158,9 @@ void syncFolder(const fs::path& p) {
   ::close(fd);
 }
 
-[[noreturn]] void raiseRefused(const std::string& why) { vbRaise(vberr::FileAccess, "Path/File access error (" + why + ")"); }
+[[noreturn]] void raiseRefused(const std::string& why) {
+  vbRaise(vberr::FileAccess, "Path/File access error (" + why + ")");
+}
 
 // "Path/File access error: the folder \data cannot be written (the folder is read-only)".
 [[noreturn]] void raiseFolderUnwritable(const fs::path& folder, int err) {
@@ -166,8 +172,10 @@ void syncFolder(const fs::path& p) {
 // data folder), never where a link leads. Raises naming the folder that refuses.
 void makeStagingFolder(const fs::path& p, bool parentsToo) {
   std::error_code ec;
-  if (parentsToo) fs::create_directories(p, ec);
-  else fs::create_directory(p, ec);
+  if (parentsToo)
+    fs::create_directories(p, ec);
+  else
+    fs::create_directory(p, ec);
   if (!ec) return;
   const fs::path folder = p.parent_path();
   if (isDir(folder)) raiseFolderUnwritable(folder, ec.value());
@@ -217,7 +225,8 @@ Stuck emptyRetired(const SlotDirs& d) {
       std::error_code ec;
       fs::remove(from, ec);  // a file, a link, an empty folder; a folder with entries stays
       if (ec)
-        keep(name, ec == std::errc::directory_not_empty ? std::string("a folder, not a file") : writeRefusal(ec.value()));
+        keep(name, ec == std::errc::directory_not_empty ? std::string("a folder, not a file")
+                                                        : writeRefusal(ec.value()));
       continue;
     }
     const fs::path to = d.slot / name;
@@ -249,7 +258,8 @@ bool setAside(const SlotDirs& d, Integer slot, const Stuck& stuck, std::string& 
     return true;
   }
   const std::string kept = d.slot.filename().string() + ".kept-";
-  why += "; no free name to set it aside (" + kept + "1 to " + kept + std::to_string(KeptNames) + " are taken)";
+  why +=
+      "; no free name to set it aside (" + kept + "1 to " + kept + std::to_string(KeptNames) + " are taken)";
   return false;
 }
 
@@ -307,7 +317,8 @@ std::string inPlaceBlocker(const SlotDirs& d) {
     if (S_ISLNK(st.st_mode)) {
       if (const std::string why = writeBlocker(p.string()); !why.empty()) return shownFile(p) + ": " + why;
     } else if (!S_ISREG(st.st_mode)) {
-      return gamePathOf(p.string()) + ": " + (S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file");
+      return gamePathOf(p.string()) + ": " +
+             (S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file");
     }
     int err = 0;
     std::error_code ec;
@@ -338,7 +349,8 @@ std::string putInPlace(const SlotDirs& d, Integer kind) {
     ::unlink(from.c_str());
     return "";
   }
-  if (const int err = renamePath(from.string(), to.string())) return gamePathOf(to.string()) + ": " + writeRefusal(err);
+  if (const int err = renamePath(from.string(), to.string()))
+    return gamePathOf(to.string()) + ": " + writeRefusal(err);
   return "";
 }
 
@@ -349,7 +361,8 @@ std::string finishInPlace(const SlotDirs& d) {
     if (const std::string why = putInPlace(d, kind); !why.empty()) return why;
   syncFolder(d.slot);
   removeTree(d.inReady);  // empty now, but for the temporary of a write cut off in it
-  if (entryExists(d.inReady.string())) return gamePathOf(d.inReady.string()) + ": the folder cannot be removed";
+  if (entryExists(d.inReady.string()))
+    return gamePathOf(d.inReady.string()) + ": the folder cannot be removed";
   return "";
 }
 
@@ -407,6 +420,7 @@ Recovery recoverSlot(const SlotDirs& d, Integer slot) {
   if (entryExists(d.retired.string())) r.oldCopy = retireOldCopy(d, slot);
   return r;
 }
+
 // Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...",
 // with why a file that cannot be opened is refused ("a folder, not a file").
 [[noreturn]] void raiseDamaged(Integer slot, Integer kind, const std::exception& e) {

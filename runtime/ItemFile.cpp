@@ -348,7 +348,8 @@ void removeWriteLeftovers(const std::string& realFolder) {
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     struct stat st;
-    if (name != "." && name != ".." && ::lstat((realFolder + "/" + name).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (name != "." && name != ".." && ::lstat((realFolder + "/" + name).c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode))
       links.push_back(name);
   }
   ::closedir(d);
@@ -376,8 +377,9 @@ std::string writeBlocker(const std::string& realPath) {
   std::string probe = target + WriteTemporaryMark + "XXXXXX";
   const int fd = ::mkstemp(probe.data());
   if (fd < 0)
-    return errno == ENOENT || errno == ENOTDIR ? "the folder " + gamePathOf(parentFolder(target)) + " is missing"
-                                               : writeRefusal(errno);
+    return errno == ENOENT || errno == ENOTDIR
+               ? "the folder " + gamePathOf(parentFolder(target)) + " is missing"
+               : writeRefusal(errno);
   ::close(fd);
   ::unlink(probe.c_str());
   return "";

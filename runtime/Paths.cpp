@@ -232,9 +232,12 @@ std::string followLinks(const std::string& realPath, int& err) {
     target.resize(static_cast<size_t>(n));
     // "slot/" and "slot/." name the folder "slot" itself (the form a shell's completion writes).
     for (;;) {
-      if (target.size() > 1 && target.back() == '/') target.pop_back();
-      else if (target.size() > 2 && target.compare(target.size() - 2, 2, "/.") == 0) target.resize(target.size() - 2);
-      else break;
+      if (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+      else if (target.size() > 2 && target.compare(target.size() - 2, 2, "/.") == 0)
+        target.resize(target.size() - 2);
+      else
+        break;
     }
     if (target.empty()) return path;
     if (target[0] != '/') {

@@ -634,7 +634,9 @@ void writeText(const std::string& real, const std::string& bytes) {
   std::ofstream(real, std::ios::binary) << bytes;
 }
 
-std::string firstLineOf(const std::string& text) { return text.substr(0, text.find("\r\n")); }
+std::string firstLineOf(const std::string& text) {
+  return text.substr(0, text.find("\r\n"));
+}
 
 // Everything of the game's own making left under the folders: staging and retired copies,
 // committed sets, write temporaries.
@@ -652,13 +654,15 @@ std::vector<std::string> leftovers(std::initializer_list<std::string> folders) {
 // The title line of each of the slot's six files, as the game reads them now.
 std::vector<std::string> titlesRead(Integer slot) {
   std::vector<std::string> titles;
-  for (Integer k = -1; k <= 4; ++k) titles.push_back(firstLineOf(fileText(resolvePath(CPlayer::SlotReadFile(slot, k)))));
+  for (Integer k = -1; k <= 4; ++k)
+    titles.push_back(firstLineOf(fileText(resolvePath(CPlayer::SlotReadFile(slot, k)))));
   return titles;
 }
 
 // Refuses the rename of the slot folder itself (as a mount point refuses it) with err.
 void refuseSlotRename(const std::string& slotReal, int err) {
-  setRenameFaultForTests([slotReal, err](const std::string& from, const std::string&) { return from == slotReal ? err : 0; });
+  setRenameFaultForTests(
+      [slotReal, err](const std::string& from, const std::string&) { return from == slotReal ? err : 0; });
 }
 
 struct RenameFaultOff {
@@ -700,7 +704,8 @@ TEST_F(SaveSlotTest, TheSlotFolderArrangementsOfThePlayerAreSaved) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
          fs::rename(slot + "/mother.pnd", e / "carrier.pnd");
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
-         fs::create_symlink("../../../" + fs::path(e.path).filename().string() + "/carrier.pnd", slot + "/mother.pnd");
+         fs::create_symlink("../../../" + fs::path(e.path).filename().string() + "/carrier.pnd",
+                            slot + "/mother.pnd");
        },
        [&](const Elsewhere& e) {
          ASSERT_TRUE(fs::is_symlink(slot + "/save.pnd") && fs::is_symlink(slot + "/mother.pnd"));
@@ -773,18 +778,24 @@ TEST_F(SaveSlotTest, AGameFileThatCannotBeWrittenThroughItsLinkIsRefusedNamingIt
     std::function<void(const Elsewhere&)> arrange;
     std::string told;  // after "Path/File access error (", with E for the outside folder
   } cases[] = {
-      {"a link that loops", [&](const Elsewhere&) { fs::remove(slot + "/mother.pnd"), fs::create_symlink("mother.pnd", slot + "/mother.pnd"); },
+      {"a link that loops",
+       [&](const Elsewhere&) {
+         fs::remove(slot + "/mother.pnd");
+         fs::create_symlink("mother.pnd", slot + "/mother.pnd");
+       },
        "\\data\\save2\\mother.pnd: a link that leads back to itself"},
       {"a link to a folder",
        [&](const Elsewhere& e) {
          fs::create_directories(e / "folder");
-         fs::remove(slot + "/sub2.pnd"), fs::create_symlink(e / "folder", slot + "/sub2.pnd");
+         fs::remove(slot + "/sub2.pnd");
+         fs::create_symlink(e / "folder", slot + "/sub2.pnd");
        },
        "\\data\\save2\\sub2.pnd (a link to E/folder): a folder, not a file"},
       {"a link to a write-protected file",
        [&](const Elsewhere& e) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
-         fs::permissions(e / "game.pnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(e / "game.pnd",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
        },
        "\\data\\save2\\save.pnd (a link to E/game.pnd): the file is write-protected"},
@@ -807,9 +818,10 @@ TEST_F(SaveSlotTest, AGameFileThatCannotBeWrittenThroughItsLinkIsRefusedNamingIt
       std::string all;
       for (const std::string& f : {slot, elsewhere.path})
         for (const auto& e : fs::recursive_directory_iterator(f))
-          all += e.path().string() + (e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string()
-                                                     : e.is_regular_file() ? " " + firstLineOf(fileText(e.path()))
-                                                                           : std::string(" (folder)")) +
+          all += e.path().string() +
+                 (e.is_symlink()        ? " -> " + fs::read_symlink(e.path()).string()
+                  : e.is_regular_file() ? " " + firstLineOf(fileText(e.path()))
+                                        : std::string(" (folder)")) +
                  "\n";
       return all;
     };
@@ -835,7 +847,8 @@ TEST_F(SaveSlotTest, ASaveInPlaceCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
     const char* what;
     bool linked;  // save.pnd and sub4.pnd lead elsewhere
     int busy;     // the slot folder's own rename is refused with it
-  } arrangements[] = {{"two game files linked elsewhere", true, 0}, {"a slot folder on a disk of its own", false, EBUSY}};
+  } arrangements[] = {{"two game files linked elsewhere", true, 0},
+                      {"a slot folder on a disk of its own", false, EBUSY}};
   for (const Arrangement& a : arrangements) {
     bool sawOld = false, sawNew = false, finished = false;
     for (int cut = 1; !finished && cut < 100; ++cut) {
@@ -895,9 +908,10 @@ TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveA
   dir.write("\\data\\save2\\sub2.pnd\\mine.txt", "mine");
   for (int n = 1; n <= 999; ++n) dir.write("\\data\\save2.kept-" + std::to_string(n), "");
   const std::string stays =
-      "[Y]the old copy of save slot 3 stays in \\data\\save2.quorvex-old:[y] \\data\\save2.quorvex-old\\sub2.pnd: a "
-      "folder, not a file; no free name to set it aside (save2.kept-1 to save2.kept-999 are taken). slot 3 holds the "
-      "newer game; move the old copy out of \\data to save there again";
+      "[Y]the old copy of save slot 3 stays in \\data\\save2.quorvex-old:[y] "
+      "\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name to set it aside (save2.kept-1 "
+      "to save2.kept-999 are taken). slot 3 holds the newer game; move the old copy out of \\data to save "
+      "there again";
   resetPlayerNotices();
   Player->Save(2, "new", 0, -1);
   EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
@@ -911,8 +925,9 @@ TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveA
   std::string what;
   EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
   EXPECT_EQ(what,
-            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name to set "
-            "it aside (save2.kept-1 to save2.kept-999 are taken); move it out of \\data to save into this slot)");
+            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name "
+            "to set it aside (save2.kept-1 to save2.kept-999 are taken); move it out of \\data to save into "
+            "this slot)");
   EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
 }
 
@@ -927,9 +942,9 @@ TEST_F(SaveSlotTest, TheNoticesNameWhereThingsAreNow) {
   resetPlayerNotices();
   Player->Save(2, "new", 0, -1);
   EXPECT_EQ(playerNoticeTexts(),
-            std::vector<std::string>{"[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] "
-                                     "\\data\\save2.kept-1\\sub2.pnd: a folder, not a file. the slot itself holds the "
-                                     "newer game"});
+            std::vector<std::string>{
+                "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] "
+                "\\data\\save2.kept-1\\sub2.pnd: a folder, not a file. the slot itself holds the newer game"});
   EXPECT_EQ(dir.read("\\data\\save2.kept-1\\sub2.pnd\\mine.txt"), "mine");
 
   // Half swapped: slot 3 retired, the complete new copy staged, and no rename is taken any more.

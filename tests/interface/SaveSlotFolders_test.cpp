@@ -122,8 +122,8 @@ TEST_F(SaveSlotFolderTest, AnOldCopyThatCannotBeClearedIsSetAsideAndTheSlotSaves
   EXPECT_EQ(firstLine("\\data\\save2.kept-1\\save.pnd"), "stranded");
   ASSERT_EQ(playerNoticeTexts().size(), 1u);
   EXPECT_EQ(playerNoticeTexts()[0],
-            "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] the folder cannot be read (permission "
-            "denied). the slot itself holds the newer game")
+            "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] the folder cannot be read "
+            "(permission denied). the slot itself holds the newer game")
       << playerNoticeTexts()[0];
 }
 
@@ -139,7 +139,8 @@ TEST_F(SaveSlotFolderTest, ADeleteEmptiesTheSlotWhereItsGameIsRead) {
   fs::remove(slot + "/save.pnd");
   fs::create_symlink(target, slot + "/save.pnd");
   fs::create_directories(slot + "/.quorvex-ready");
-  for (const char* f : {"save.pnd", "sub3.pnd"}) dir->write(std::string("\\data\\save2\\.quorvex-ready\\") + f, "newer\r\n");
+  for (const char* f : {"save.pnd", "sub3.pnd"})
+    dir->write(std::string("\\data\\save2\\.quorvex-ready\\") + f, "newer\r\n");
   fs::permissions(target, fs::perms::owner_read);
   gi->ReadSaveList();
   EXPECT_EQ(CoreProbe::slotName(*gi, 2), "newer");
