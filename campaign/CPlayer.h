@@ -180,10 +180,13 @@ class CPlayer {
   // "mother.pnd" (kind 0, MotherPlayer) and "sub1.pnd".."sub4.pnd" (kind 1..4, SubPlayers(0..3)).
   // Save with kind -1 writes all six files of the slot as one set: a crash at any moment leaves
   // either the old slot or the new one, never a mixture; the position written is that of
-  // Ships(ship). Load with kind -1 reads the whole slot and resumes the game on its map, rebuilding
-  // Ships(ship); a slot whose "save.pnd" holds the deleted-slot marker changes nothing. A missing
-  // or damaged slot raises VbError (its message names the slot and the file) before anything of
-  // the running game is changed. Slot outside 0..6 or kind outside -1..4: VbError 9.
+  // Ships(ship). A game file of the slot that is a link is written where it leads and stays a link;
+  // one that cannot be written so (a loop, a folder or a protected file at its end) is refused,
+  // naming it, before anything changes. Load with kind -1 reads the whole slot and resumes the
+  // game on its map, rebuilding Ships(ship); a slot whose "save.pnd" holds the deleted-slot marker
+  // changes nothing. A missing or damaged slot raises VbError (its message names the slot and the
+  // file) before anything of the running game is changed. Slot outside 0..6 or kind outside -1..4:
+  // VbError 9.
   void Save(Integer slot, const std::string& title, Integer ship, Integer kind);
   void Load(Integer slot, Integer ship, Integer kind);
   // What keeps slot from loading as a whole game (Load's error text, naming the slot and the file),
@@ -194,9 +197,12 @@ class CPlayer {
   static const char* const EmptySlotMarker;                // "*nil*" in double quotes, the whole line
   // Finishes or undoes a slot write that was cut off (a crash between its renames), so the slot
   // folder holds a whole slot again: the new copy when it holds all six files, else the old one;
-  // what else the old folder held moves into the slot. Save and Load call it, and so do readers of
-  // slot files. Where the renames fail (the medium has become read-only) the folders stay as they are.
-  static void RecoverSlot(Integer slot);
+  // what else the old folder held moves into the slot. A set saved in place that was committed is
+  // put in place; one that was not is dropped. Save and Load call it, and so do readers of slot
+  // files. Where the renames fail (the medium has become read-only) the folders stay as they are.
+  // tellWhatStays: what is left in the way of the slot's next save (an old copy neither emptied nor
+  // set aside, a committed set that cannot be put in place) is told to the player, naming where.
+  static void RecoverSlot(Integer slot, bool tellWhatStays = false);
   // The file of a kind in the folder that holds the slot's complete copy: the slot folder, or while
   // a swap stays unfinished (see RecoverSlot) the complete new copy, else the old one. Readers use it.
   static std::string SlotReadFile(Integer slot, Integer kind);
@@ -210,8 +216,9 @@ class CPlayer {
   // it lists as "?", Load and SlotDamage say why, and Save refuses with this text. Opens nothing but
   // the folder.
   static std::string SlotFolderTrouble(Integer slot);
-  // The program's start: every slot recovered (RecoverSlot) and what writes cut off by a kill or a
-  // crash left (their temporaries) removed from "\data" and the slot folders.
+  // The program's start: every slot recovered (RecoverSlot, telling what stays) and what writes cut
+  // off by a kill or a crash left (their temporaries) removed from "\data" and the slot folders, and
+  // beside the files their links lead to.
   static void RemoveCutWrites();
 
   static constexpr int KeyCount = 32;

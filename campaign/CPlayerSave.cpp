@@ -3,15 +3,27 @@
 // A slot is written as one set: the six texts are made in memory, written into a staging folder
 // "save<N>.quorvex-new" beside the slot (each file synced), then the slot folder is swapped for it
 // by two renames ("save<N>" -> "save<N>.quorvex-old", "save<N>.quorvex-new" -> "save<N>"). The
-// retired folder's entries other than the six game files then move into the new slot, and the
-// retired folder goes once it is empty: a save replaces the game and keeps whatever else the player
-// keeps in the slot folder. CPlayer::RecoverSlot finishes or undoes a swap that a crash
-// interrupted, so a reader always finds either the whole old slot or the whole new one. Only
-// folders of those two names are the game's to rename or remove: "save<N>.old" or "save<N>.new" is
-// a player's copy. A slot folder that is a link the player made stays a link: the swap happens
-// beside the folder it leads to. A retired copy that cannot be emptied (a folder of the player's
-// under a game file's name, a folder it may not list) is set aside as "save<N>.kept-<n>" and the
-// player told, so it never stands in a later save's way.
+// retired folder's entries other than the game's own six files then move into the new slot, and
+// the retired folder goes once it is empty: a save replaces the game and keeps whatever else the
+// player keeps in the slot folder. The game's six files are the entries the game reads for them
+// (Paths' entryNamed: the exact spelling, else the lowest of the names equal ignoring case); a
+// "SAVE.PND" beside "save.pnd" is the player's. CPlayer::RecoverSlot finishes or undoes a swap that
+// a crash interrupted, so a reader always finds either the whole old slot or the whole new one.
+// Only folders of those two names are the game's to rename or remove: "save<N>.old" or
+// "save<N>.new" is a player's copy. A slot folder that is a link the player made stays a link: the
+// swap happens beside the folder it leads to. A retired copy that cannot be emptied (a folder of
+// the player's under a game file's name, a folder it may not list) is set aside as
+// "save<N>.kept-<n>" and the player told, so it never stands in a later save's way; where even
+// that fails, the player is told what stays where.
+//
+// A slot folder that cannot be swapped by renaming (a disk of its own: a mount point, or a link to
+// one) or one whose game file is a link is saved in place instead: the six texts are staged in the
+// slot's hidden "<slot>/.quorvex-new", the set is committed by renaming that to
+// "<slot>/.quorvex-ready", then each file is put in place (a plain file by a rename, a link written
+// through with writeFileAtomic, so it stays a link) and the committed folder goes. Readers take a
+// committed file from there until it is in place; RecoverSlot finishes a committed set and drops
+// an uncommitted one. What cannot be made safe (a link that loops or leads to a folder, a
+// write-protected target, two game files leading to one file) is refused before anything changes.
 // Loading reads every file of the slot into new records first and changes the running game only
 // when all of them read cleanly.
 #include <dirent.h>
@@ -21,6 +33,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,15 +62,19 @@ const char* const CPlayer::EmptySlotMarker = "\"*nil*\"";
 namespace {
 constexpr Integer SlotCount = 7;
 constexpr Integer LastKind = 4;  // kinds -1 (save.pnd), 0 (mother.pnd), 1..4 (sub1..sub4.pnd)
+constexpr int KeptNames = 999;   // "save<N>.kept-1" .. "save<N>.kept-999"
 
 const char* const StartMappedLocs = "#startmappedlocs";
 const char* const EndMappedLocs = "#endmappedlocs";
 const char* const StartMissionCompletes = "#startmissioncompletes";
 const char* const EndMissionCompletes = "#endmissioncompletes";
 const char* const BountyPrefix = "#bon#";
-// The staging and retired folders of a slot swap: names no player gives a folder of their own.
+// The staging and retired folders of a slot swap, and the staging and committed folders of a save
+// in place inside the slot: names no player gives a folder of their own.
 const char* const StagedSuffix = ".quorvex-new";
 const char* const RetiredSuffix = ".quorvex-old";
+const char* const InPlaceStaged = ".quorvex-new";
+const char* const InPlaceReady = ".quorvex-ready";
 
 std::string fileName(Integer kind) {
   if (kind == -1) return "save.pnd";
@@ -70,10 +87,15 @@ void checkSlotArgs(Integer slot, Integer kind) {
   vbCheckIndex(kind, -1, LastKind);
 }
 
+std::string slotName(Integer slot) {
+  return "save slot " + std::to_string(slot + 1);
+}
+
 // The real folders of a slot: the slot itself (where a link the player made leads), its staging
-// and its retired copy beside it. loop: the slot's link chain never ends; nothing is touched then.
+// and its retired copy beside it, and the staging and committed folders of a save in place inside
+// it. loop: the slot's link chain never ends; nothing is touched then.
 struct SlotDirs {
-  fs::path slot, staged, retired;
+  fs::path slot, staged, retired, inStaged, inReady;
   bool loop = false, linked = false;
   explicit SlotDirs(Integer slot) {
     const std::string named = resolvePath(CPlayer::SlotFolder(slot));
@@ -86,6 +108,8 @@ struct SlotDirs {
     staged += StagedSuffix;
     retired = this->slot;
     retired += RetiredSuffix;
+    inStaged = this->slot / InPlaceStaged;
+    inReady = this->slot / InPlaceReady;
   }
 };
 
@@ -94,16 +118,20 @@ bool isDir(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-// Only for the staging folder, which holds nothing but the game's own files.
+bool isLink(const fs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Only for the game's own staging folders, which hold nothing but the game's own files.
 void removeTree(const fs::path& p) {
   std::error_code ec;
   fs::remove_all(p, ec);
 }
 
-bool isGameFileName(const std::string& name) {
-  for (Integer kind = -1; kind <= LastKind; ++kind)
-    if (equalsIgnoreCase(name, fileName(kind))) return true;
-  return false;
+// The entry of folder the game reads as the file of a kind; "" when there is none.
+std::string gameEntry(const fs::path& folder, Integer kind) {
+  return entryNamed(folder.string(), fileName(kind));
 }
 
 // The staging folder holds all six files: the save finished writing it.
@@ -130,73 +158,267 @@ void syncFolder(const fs::path& p) {
   ::close(fd);
 }
 
-void renameOrRaise(const fs::path& from, const fs::path& to) {
-  if (const int err = renamePath(from.string(), to.string()))
-    vbRaise(vberr::FileAccess, "Path/File access error (" + gamePathOf(from.string()) + ": " + writeRefusal(err) + ")");
+[[noreturn]] void raiseRefused(const std::string& why) {
+  vbRaise(vberr::FileAccess, "Path/File access error (" + why + ")");
 }
 
-// The retired copy, once the new slot is in place: its entries other than the six game files move
-// into the new slot, the game files are removed and then the folder. "" when it is gone, else why
-// not (naming the entry in the way).
-std::string emptyRetired(const SlotDirs& d) {
+// "Path/File access error: the folder \data cannot be written (the folder is read-only)".
+[[noreturn]] void raiseFolderUnwritable(const fs::path& folder, int err) {
+  vbRaise(vberr::FileAccess, "Path/File access error: the folder " + gamePathOf(folder.string()) +
+                                 " cannot be written (" + writeRefusal(err) + ")");
+}
+
+// A folder made for a staged set: a missing parent is made too where it is the game's own (the
+// data folder), never where a link leads. Raises naming the folder that refuses.
+void makeStagingFolder(const fs::path& p, bool parentsToo) {
+  std::error_code ec;
+  if (parentsToo)
+    fs::create_directories(p, ec);
+  else
+    fs::create_directory(p, ec);
+  if (!ec) return;
+  const fs::path folder = p.parent_path();
+  if (isDir(folder)) raiseFolderUnwritable(folder, ec.value());
+  vbRaise(vberr::PathNotFound, "Path not found (" + gamePathOf(folder.string()) + ")");
+}
+
+// ---- the retired copy -------------------------------------------------------------------------
+
+// An entry of the retired copy that stays in it, and why; name "" is the folder itself.
+struct Stuck {
+  std::string name, why;
+  bool empty() const { return why.empty(); }
+  // As it stands while the copy is the folder at: "\data\save2.kept-1\sub2.pnd: a folder, not a file".
+  std::string at(const fs::path& folder) const {
+    return gamePathOf((name.empty() ? folder : folder / name).string()) + ": " + why;
+  }
+};
+
+// The retired copy, once the new slot is in place: its entries other than the game's six files
+// move into the new slot, the game's files (and any staging of the game's in it) are removed and
+// then the folder. The first entry that stays, empty when the copy is gone.
+Stuck emptyRetired(const SlotDirs& d) {
   std::vector<std::string> names;
   {
     DIR* dir = ::opendir(d.retired.c_str());
-    if (!dir) return gamePathOf(d.retired.string()) + ": the folder cannot be read (" + writeRefusal(errno) + ")";
+    if (!dir) return {"", "the folder cannot be read (" + writeRefusal(errno) + ")"};
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       if (name != "." && name != "..") names.push_back(name);
     }
     ::closedir(dir);
   }
-  std::string why;
+  std::set<std::string> game;
+  for (Integer kind = -1; kind <= LastKind; ++kind)
+    if (const std::string entry = gameEntry(d.retired, kind); !entry.empty()) game.insert(entry);
+  Stuck stuck;
+  auto keep = [&stuck](const std::string& name, const std::string& why) {
+    if (stuck.empty()) stuck = {name, why};
+  };
   for (const std::string& name : names) {
     const fs::path from = d.retired / name;
-    if (isGameFileName(name)) {
+    if (name == InPlaceStaged || name == InPlaceReady) {
+      removeTree(from);  // an older set, superseded by the new slot
+      continue;
+    }
+    if (game.count(name)) {
       std::error_code ec;
       fs::remove(from, ec);  // a file, a link, an empty folder; a folder with entries stays
-      if (ec && why.empty())
-        why = gamePathOf(from.string()) + ": " +
-              (ec == std::errc::directory_not_empty ? std::string("a folder, not a file") : writeRefusal(ec.value()));
+      if (ec)
+        keep(name, ec == std::errc::directory_not_empty ? std::string("a folder, not a file")
+                                                        : writeRefusal(ec.value()));
       continue;
     }
     const fs::path to = d.slot / name;
     if (entryExists(to.string())) {
-      if (why.empty()) why = gamePathOf(to.string()) + ": already there";
+      keep(name, gamePathOf(d.slot.string()) + " holds an entry of that name");
       continue;
     }
-    if (const int err = renamePath(from.string(), to.string()); err && why.empty())
-      why = gamePathOf(from.string()) + ": " + writeRefusal(err);
+    if (const int err = renamePath(from.string(), to.string())) keep(name, writeRefusal(err));
   }
-  if (::rmdir(d.retired.c_str()) == 0) return "";
-  return why.empty() ? gamePathOf(d.retired.string()) + ": " + writeRefusal(errno) : why;
+  if (::rmdir(d.retired.c_str()) == 0) return {};
+  if (stuck.empty()) stuck = {"", writeRefusal(errno)};
+  return stuck;
 }
 
 // A retired copy that cannot be emptied is renamed "save<N>.kept-<n>" (the first free n) and the
-// player told where it is and why; false when even that rename is refused (why says so).
-bool setAside(const SlotDirs& d, Integer slot, std::string& why) {
-  for (int n = 1; n < 1000; ++n) {
+// player told where it is now and why; false when even that is refused (why says so).
+bool setAside(const SlotDirs& d, Integer slot, const Stuck& stuck, std::string& why) {
+  why = stuck.at(d.retired);
+  for (int n = 1; n <= KeptNames; ++n) {
     fs::path aside = d.slot;
     aside += ".kept-" + std::to_string(n);
     if (entryExists(aside.string())) continue;
     if (const int err = renamePath(d.retired.string(), aside.string())) {
-      why += "; it cannot be moved aside (" + writeRefusal(err) + ")";
+      why += "; it cannot be set aside (" + writeRefusal(err) + ")";
       return false;
     }
-    tellPlayer("the old copy of save slot " + std::to_string(slot + 1) + " is kept in " + gamePathOf(aside.string()),
-               why, "the slot itself holds the newer game");
+    tellPlayer("the old copy of " + slotName(slot) + " is kept in " + gamePathOf(aside.string()),
+               stuck.name.empty() ? stuck.why : stuck.at(aside), "the slot itself holds the newer game");
     return true;
   }
-  why += "; it cannot be moved aside (no free name)";
+  const std::string kept = d.slot.filename().string() + ".kept-";
+  why +=
+      "; no free name to set it aside (" + kept + "1 to " + kept + std::to_string(KeptNames) + " are taken)";
   return false;
 }
 
 // The retired copy after the new slot is in place: emptied into it, or set aside. "" when it no
 // longer stands in the way, else why it does.
 std::string retireOldCopy(const SlotDirs& d, Integer slot) {
-  std::string why = emptyRetired(d);
-  if (why.empty() || setAside(d, slot, why)) return "";
+  const Stuck stuck = emptyRetired(d);
+  std::string why;
+  if (stuck.empty() || setAside(d, slot, stuck, why)) return "";
   return why;
+}
+
+// The player is told that the retired copy stays, where, and what to do (a save of the slot is
+// refused while it does).
+void tellOldCopyStays(const SlotDirs& d, Integer slot, const std::string& why) {
+  tellPlayer("the old copy of " + slotName(slot) + " stays in " + gamePathOf(d.retired.string()), why,
+             "slot " + std::to_string(slot + 1) + " holds the newer game; move the old copy out of " +
+                 gamePathOf(d.retired.parent_path().string()) + " to save there again");
+}
+
+// ---- saving in place --------------------------------------------------------------------------
+
+// The slot folder lies on another disk than the folder it stands in (a mount point): it cannot be
+// renamed.
+bool onDiskOfItsOwn(const fs::path& slot) {
+  struct stat own, parent;
+  return ::stat(slot.c_str(), &own) == 0 && ::stat(slot.parent_path().c_str(), &parent) == 0 &&
+         own.st_dev != parent.st_dev;
+}
+
+bool hasLinkedGameFile(const fs::path& slot) {
+  for (Integer kind = -1; kind <= LastKind; ++kind)
+    if (const std::string entry = gameEntry(slot, kind); !entry.empty() && isLink(slot / entry)) return true;
+  return false;
+}
+
+// "\data\save2\save.pnd (a link to /home/me/saves/a.pnd)", or the game path alone for a plain file.
+std::string shownFile(const fs::path& p) {
+  if (!isLink(p)) return gamePathOf(p.string());
+  int err = 0;
+  const std::string target = followLinks(p.string(), err);
+  return gamePathOf(p.string()) + (err ? std::string() : " (a link to " + gamePathOf(target) + ")");
+}
+
+// Why the six files cannot be put in place in the slot folder, "" when they can: each game file
+// must be a file, or a link whose end can be written, and no two may be one file.
+std::string inPlaceBlocker(const SlotDirs& d) {
+  std::vector<std::pair<fs::path, fs::path>> ends;  // game file, the file a write replaces
+  for (Integer kind = -1; kind <= LastKind; ++kind) {
+    const std::string entry = gameEntry(d.slot, kind);
+    if (entry.empty()) continue;
+    const fs::path p = d.slot / entry;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      if (const std::string why = writeBlocker(p.string()); !why.empty()) return shownFile(p) + ": " + why;
+    } else if (!S_ISREG(st.st_mode)) {
+      return gamePathOf(p.string()) + ": " +
+             (S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a plain file");
+    }
+    int err = 0;
+    std::error_code ec;
+    const fs::path end = fs::weakly_canonical(followLinks(p.string(), err), ec);
+    for (const auto& [other, otherEnd] : ends)
+      if (!ec && end == otherEnd)
+        return gamePathOf(other.string()) + " and " + gamePathOf(p.string()) + " lead to the same file " +
+               gamePathOf(end.string());
+    ends.emplace_back(p, ec ? fs::path() : end);
+  }
+  return "";
+}
+
+// The committed file of a kind, put in place: a plain file by a rename over the game's entry, a
+// link written through (it stays a link) and the committed copy then removed. "" when done (or
+// done before), else why not.
+std::string putInPlace(const SlotDirs& d, Integer kind) {
+  const fs::path from = d.inReady / fileName(kind);
+  if (!entryExists(from.string())) return "";
+  const std::string entry = gameEntry(d.slot, kind);
+  const fs::path to = d.slot / (entry.empty() ? fileName(kind) : entry);
+  if (isLink(to)) {
+    try {
+      writeFileAtomic(to.string(), readFileBytes(from.string()));
+    } catch (const std::exception& e) {
+      return shownFile(to) + ": " + errorText(e);
+    }
+    ::unlink(from.c_str());
+    return "";
+  }
+  if (const int err = renamePath(from.string(), to.string()))
+    return gamePathOf(to.string()) + ": " + writeRefusal(err);
+  return "";
+}
+
+// A committed set put in place, its folder then removed. "" when done, else why not (the rest
+// stays committed: readers take it from there, and the next RecoverSlot tries again).
+std::string finishInPlace(const SlotDirs& d) {
+  for (Integer kind = -1; kind <= LastKind; ++kind)
+    if (const std::string why = putInPlace(d, kind); !why.empty()) return why;
+  syncFolder(d.slot);
+  removeTree(d.inReady);  // empty now, but for the temporary of a write cut off in it
+  if (entryExists(d.inReady.string()))
+    return gamePathOf(d.inReady.string()) + ": the folder cannot be removed";
+  return "";
+}
+
+void tellInPlaceUnfinished(const SlotDirs& d, Integer slot, const std::string& why) {
+  tellPlayer("the new game of " + slotName(slot) + " is kept in " + gamePathOf(d.inReady.string()), why,
+             "the game loads it from there and puts it in place at the next start");
+}
+
+// The whole set written in place inside the slot folder (see the opening comment).
+void saveInPlace(const SlotDirs& d, Integer slot, const std::string (&files)[LastKind + 2]) {
+  if (const std::string why = inPlaceBlocker(d); !why.empty()) raiseRefused(why);
+  removeTree(d.inStaged);
+  makeStagingFolder(d.inStaged, false);
+  try {
+    for (Integer kind = -1; kind <= LastKind; ++kind)
+      writeFileAtomic((d.inStaged / fileName(kind)).string(), files[kind + 1]);
+  } catch (...) {
+    removeTree(d.inStaged);
+    throw;
+  }
+  if (const int err = renamePath(d.inStaged.string(), d.inReady.string())) {
+    removeTree(d.inStaged);
+    raiseFolderUnwritable(d.slot, err);
+  }
+  syncFolder(d.slot);
+  // Saved: from here on readers take the new set.
+  if (const std::string why = finishInPlace(d); !why.empty()) tellInPlaceUnfinished(d, slot, why);
+}
+
+// ---- recovery ---------------------------------------------------------------------------------
+
+// What RecoverSlot leaves in the way of the slot's next save. swapErr: the refusal that keeps a
+// swap cut off between its renames unfinished (the medium has become read-only), 0 when none.
+struct Recovery {
+  int swapErr = 0;
+  std::string oldCopy;  // why the retired copy stays beside the slot
+  std::string inPlace;  // why a committed set stays in the slot's ".quorvex-ready"
+};
+
+Recovery recoverSlot(const SlotDirs& d, Integer slot) {
+  Recovery r;
+  if (d.loop) return r;
+  if (!entryExists(d.slot.string()) && isDir(d.retired)) {
+    // The folder is retired only once its successor was complete: finish that swap when the staged
+    // copy holds all six files. Otherwise (the staging never got that far, or was damaged since)
+    // the old folder comes back and the staged part is dropped below.
+    const fs::path& back = isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired;
+    if ((r.swapErr = renamePath(back.string(), d.slot.string())) != 0)
+      return r;  // read-only: SlotReadFile finds the complete copy where it is
+  }
+  if (!isDir(d.slot)) return r;
+  removeTree(d.staged);
+  if (isDir(d.inReady)) r.inPlace = finishInPlace(d);
+  removeTree(d.inStaged);
+  if (entryExists(d.retired.string())) r.oldCopy = retireOldCopy(d, slot);
+  return r;
 }
 
 // Raises a slot read error naming the slot and the file: "save slot 3 (\data\save2\mother.pnd): ...",
@@ -241,27 +463,19 @@ std::string CPlayer::SlotFolder(Integer slot) { return "\\data\\save" + std::to_
 
 std::string CPlayer::SlotFile(Integer slot, Integer kind) { return SlotFolder(slot) + "\\" + fileName(kind); }
 
-void CPlayer::RecoverSlot(Integer slot) {
+void CPlayer::RecoverSlot(Integer slot, bool tellWhatStays) {
   vbCheckIndex(slot, 0, SlotCount - 1);
   const SlotDirs d(slot);
-  if (d.loop) return;
-  if (!entryExists(d.slot.string()) && isDir(d.retired)) {
-    // The folder is retired only once its successor was complete: finish that swap when the staged
-    // copy holds all six files. Otherwise (the staging never got that far, or was damaged since)
-    // the old folder comes back and the staged part is dropped below.
-    const fs::path& back = isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired;
-    if (renamePath(back.string(), d.slot.string()) != 0)
-      return;  // read-only: SlotReadFile finds the complete copy where it is
-  }
-  if (!isDir(d.slot)) return;
-  removeTree(d.staged);
-  if (entryExists(d.retired.string())) retireOldCopy(d, slot);
+  const Recovery r = recoverSlot(d, slot);
+  if (!tellWhatStays) return;
+  if (!r.inPlace.empty()) tellInPlaceUnfinished(d, slot, r.inPlace);
+  if (!r.oldCopy.empty()) tellOldCopyStays(d, slot, r.oldCopy);
 }
 
 void CPlayer::RemoveCutWrites() {
   removeWriteLeftovers(resolvePath("\\data"));
   for (Integer slot = 0; slot < SlotCount; ++slot) {
-    RecoverSlot(slot);
+    RecoverSlot(slot, true);
     removeWriteLeftovers(resolvePath(SlotFolder(slot)));
   }
 }
@@ -269,13 +483,18 @@ void CPlayer::RemoveCutWrites() {
 std::string CPlayer::SlotReadFile(Integer slot, Integer kind) {
   checkSlotArgs(slot, kind);
   const SlotDirs d(slot);
-  if (!d.loop && !entryExists(d.slot.string()) && isDir(d.retired)) {
+  if (d.loop) return SlotFile(slot, kind);
+  if (!entryExists(d.slot.string()) && isDir(d.retired)) {
     const fs::path from = (isDir(d.staged) && stagedWhole(d) ? d.staged : d.retired) / fileName(kind);
     const std::string shown = gamePathOf(from.string());
     // A linked slot's copies outside the program's folder have no game path: the slot's own path
     // then reads as missing until the swap can be finished (Save refuses the slot meanwhile).
     if (!shown.empty() && shown[0] == '\\') return shown;
   }
+  // A committed set not yet all in place: its files not yet moved are read from where it is (a
+  // path through the slot folder, so a linked slot's reaches it too).
+  if (fileExists((d.inReady / fileName(kind)).string()))
+    return SlotFolder(slot) + "\\" + InPlaceReady + "\\" + fileName(kind);
   return SlotFile(slot, kind);
 }
 
@@ -381,33 +600,30 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
   updateFromShip(ship);
   files[0] = slotText(title, ship, -1);
 
-  // The set goes to the staging folder, then replaces the slot folder.
-  RecoverSlot(slot);
+  // The set goes to the staging folder, then replaces the slot folder (or is saved in place).
   const SlotDirs d(slot);
+  const Recovery r = recoverSlot(d, slot);
   {
     std::string where;
     const std::string why = folderTrouble(d, where);
     if (!why.empty()) vbRaise(vberr::FileAccess, where + ": " + why);
   }
-  if (entryExists(d.retired.string())) {
-    // An old copy RecoverSlot could not clear is in the swap's way: cleared or set aside now, or
-    // the save is refused naming it.
-    const std::string why = isDir(d.slot) ? retireOldCopy(d, slot)
-                                          : gamePathOf(d.retired.string()) + ": an unfinished save cannot be put back";
-    if (!why.empty()) vbRaise(vberr::FileAccess, "Path/File access error (" + why + ")");
+  // What an earlier save left and recovery could not clear is named; nothing is touched.
+  if (!r.inPlace.empty())
+    raiseRefused("the game saved before is kept in " + gamePathOf(d.inReady.string()) +
+                 " and cannot be put in place: " + r.inPlace);
+  if (r.swapErr != 0) raiseFolderUnwritable(d.slot.parent_path(), r.swapErr);
+  if (!r.oldCopy.empty())
+    raiseRefused(r.oldCopy + "; move it out of " + gamePathOf(d.retired.parent_path().string()) +
+                 " to save into this slot");
+  const bool hadSlot = isDir(d.slot);
+  if (hadSlot && (onDiskOfItsOwn(d.slot) || hasLinkedGameFile(d.slot))) {
+    saveInPlace(d, slot, files);
+    return;
   }
   removeTree(d.staged);
-  std::error_code ec;
   // The game's own data folder is made when missing; the folders a link leads through are not.
-  if (d.linked) fs::create_directory(d.staged, ec);
-  else fs::create_directories(d.staged, ec);
-  if (ec) {
-    const fs::path folder = d.staged.parent_path();
-    if (isDir(folder))
-      vbRaise(vberr::FileAccess, "Path/File access error: the folder " + gamePathOf(folder.string()) +
-                                     " cannot be written (" + writeRefusal(ec.value()) + ")");
-    vbRaise(vberr::PathNotFound, "Path not found (" + gamePathOf(folder.string()) + ")");
-  }
+  makeStagingFolder(d.staged, !d.linked);
   try {
     for (Integer kind2 = -1; kind2 <= LastKind; ++kind2)
       writeFileAtomic((d.staged / fileName(kind2)).string(), files[kind2 + 1]);
@@ -415,11 +631,19 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
     removeTree(d.staged);
     throw;
   }
-  const bool hadSlot = isDir(d.slot);
-  if (hadSlot) renameOrRaise(d.slot, d.retired);
-  try {
-    renameOrRaise(d.staged, d.slot);
-  } catch (...) {
+  if (hadSlot) {
+    if (const int err = renamePath(d.slot.string(), d.retired.string())) {
+      removeTree(d.staged);
+      // A folder that cannot be renamed (another disk mounted there, or one of its own) is saved
+      // in place.
+      if (err == EBUSY || err == EXDEV) {
+        saveInPlace(d, slot, files);
+        return;
+      }
+      raiseRefused(gamePathOf(d.slot.string()) + ": " + writeRefusal(err));
+    }
+  }
+  if (const int err = renamePath(d.staged.string(), d.slot.string())) {
     // The old folder goes back; where that is refused too it stays retired, and with the staged
     // copy removed it is what readers and the next start's RecoverSlot take: not saved, as the
     // error says. A staged copy that cannot be removed is complete and is what they take: saved.
@@ -429,11 +653,12 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
       syncFolder(d.slot.parent_path());
       return;
     }
-    throw;
+    raiseRefused(gamePathOf(d.staged.string()) + ": " + writeRefusal(err));
   }
   syncFolder(d.slot.parent_path());
   // Saved: what else the old folder held joins the new one.
-  if (hadSlot) retireOldCopy(d, slot);
+  if (!hadSlot) return;
+  if (const std::string why = retireOldCopy(d, slot); !why.empty()) tellOldCopyStays(d, slot, why);
 }
 
 // ---- reading ---------------------------------------------------------------------------------

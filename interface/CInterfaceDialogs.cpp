@@ -84,11 +84,14 @@ void CInterface::drawConfirmDelete() {
   const Long back = Window == msConfirmDeleteMenu ? msGameManager : msBank;
   const Integer result = dialogFrame("Delete: are you sure?", false);
   if (result == 1) {
-    // A refused write leaves the slot as it was; the box closes and the slot screen tells why.
+    // A refused write leaves the slot as it was; the box closes and the slot screen tells why. The
+    // marker goes where readers take the slot's "save.pnd" from (a committed save not yet put in
+    // place included, so that it cannot bring the game back), through a link where that is one.
     const std::string file = CPlayer::SlotFile(curSlot, -1);
     bool deleted = false;
     try {
-      ItemWriter w(file);
+      CPlayer::RecoverSlot(curSlot);
+      ItemWriter w(CPlayer::SlotReadFile(curSlot, -1));
       w.writeString("*nil*").endLine();
       w.commit();
       deleted = true;

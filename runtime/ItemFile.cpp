@@ -310,25 +310,79 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
   }
 }
 
-void removeWriteLeftovers(const std::string& realFolder) {
+namespace {
+// name is a write's temporary of the file named base: base + WriteTemporaryMark + 6 letters or
+// digits ("" base: of any file).
+bool isWriteTemporary(const std::string& name, const std::string& base) {
+  const std::string markText = WriteTemporaryMark;
+  const size_t mark = name.rfind(markText);
+  if (mark == std::string::npos || mark == 0 || name.size() != mark + markText.size() + 6) return false;
+  if (!base.empty() && name.compare(0, mark, base) != 0) return false;
+  if (!base.empty() && mark != base.size()) return false;
+  return std::all_of(name.begin() + static_cast<long>(mark + markText.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes from realFolder the regular files that are write temporaries of base (see above).
+void removeTemporaries(const std::string& realFolder, const std::string& base) {
   DIR* d = ::opendir(realFolder.c_str());
   if (!d) return;
   std::vector<std::string> left;
-  const std::string markText = WriteTemporaryMark;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    const size_t mark = name.rfind(markText);
-    if (mark == std::string::npos || mark == 0 || name.size() != mark + markText.size() + 6) continue;
-    if (std::all_of(name.begin() + static_cast<long>(mark + markText.size()), name.end(),
-                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-      left.push_back(name);
-  }
+  while (const dirent* e = ::readdir(d))
+    if (isWriteTemporary(e->d_name, base)) left.push_back(e->d_name);
   ::closedir(d);
   for (const std::string& name : left) {
     const std::string path = realFolder + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
+}
+}  // namespace
+
+void removeWriteLeftovers(const std::string& realFolder) {
+  removeTemporaries(realFolder, "");
+  // A write through a link puts its temporary beside the link chain's end, wherever that is.
+  DIR* d = ::opendir(realFolder.c_str());
+  if (!d) return;
+  std::vector<std::string> links;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    struct stat st;
+    if (name != "." && name != ".." && ::lstat((realFolder + "/" + name).c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode))
+      links.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : links) {
+    int err = 0;
+    const std::string target = followLinks(realFolder + "/" + name, err);
+    if (err != 0 || target.empty()) continue;  // a loop
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= target.size()) continue;
+    removeTemporaries(slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1));
+  }
+}
+
+std::string writeBlocker(const std::string& realPath) {
+  int linkErr = 0;
+  const std::string target = followLinks(realPath, linkErr);
+  if (linkErr != 0) return writeRefusal(linkErr);
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "not a plain file";
+    if (writeProtected(st)) return WriteProtectedReason;
+  }
+  // What the temporary beside the target meets: the folder missing, read-only, not ours.
+  std::string probe = target + WriteTemporaryMark + "XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR
+               ? "the folder " + gamePathOf(parentFolder(target)) + " is missing"
+               : writeRefusal(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return "";
 }
 
 std::string readFileBytes(const std::string& realPath, uint64_t maxBytes) {

@@ -86,9 +86,16 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes);
 inline constexpr const char* WriteProtectedReason = "the file is write-protected";
 // Removes from a real folder (not below it) the temporaries that writes cut off by a kill or a
 // crash left there: regular files named exactly as above, and nothing else (a backup such as
-// "options.pnd.tmp-backup" or "save0.old" is the player's). A folder that does not exist is left
-// alone.
+// "options.pnd.tmp-backup" or "save0.old" is the player's). For each entry of the folder that is a
+// symbolic link, the same is done beside the end of its chain, wherever that is, for that file's
+// own temporaries only ("save.pnd" -> "/x/s.pnd": "/x/s.pnd.quorvex-writing-Ab12Z9", nothing else
+// of /x). A folder that does not exist or cannot be read, and a link that loops, are left alone.
 void removeWriteLeftovers(const std::string& realFolder);
+// Why writeFileAtomic would refuse to write a real path, "" when nothing is seen in its way: a
+// link that loops, a folder or other non-file at the end of the chain ("a folder, not a file"),
+// WriteProtectedReason, or what a temporary beside the target meets (writeRefusal: "the folder is
+// read-only", "permission denied"). Tries that with a temporary of its own, removed at once.
+std::string writeBlocker(const std::string& realPath);
 // Why the system refused a write, from its errno, in words a player can act on: "the folder is
 // read-only" (EROFS), "no space left on the disk" (ENOSPC, EDQUOT), "permission denied" (EACCES,
 // EPERM), "a link that leads back to itself" (ELOOP), else the system's own text.

@@ -28,22 +28,11 @@ std::string stripTrailingSlash(std::string p) {
   return p;
 }
 
-// The entry of folder whose name equals name ignoring case; the exact spelling wins, then the
-// lowest name in byte order so that the choice does not depend on directory order. found tells
-// whether such an entry exists (name itself is returned when none does).
+// resolvePath's choice for one component (entryNamed); name itself, found false, when none.
 std::string matchComponent(const std::string& folder, const std::string& name, bool& found) {
-  found = entryExists(folder + "/" + name);
-  if (found) return name;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return name;
-  std::string best;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (equalsIgnoreCase(n, name) && (best.empty() || n < best)) best = n;
-  }
-  ::closedir(d);
-  found = !best.empty();
-  return found ? best : name;
+  const std::string entry = entryNamed(folder, name);
+  found = !entry.empty();
+  return found ? entry : name;
 }
 
 bool wildMatch(const char* p, const char* s) {
@@ -208,6 +197,19 @@ void setRenameFaultForTests(std::function<int(const std::string& from, const std
   renameFault() = std::move(fault);
 }
 
+std::string entryNamed(const std::string& realFolder, const std::string& name) {
+  if (entryExists(realFolder + "/" + name)) return name;
+  DIR* d = ::opendir(realFolder.c_str());
+  if (!d) return "";
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (equalsIgnoreCase(n, name) && (best.empty() || n < best)) best = n;
+  }
+  ::closedir(d);
+  return best;
+}
+
 bool entryExists(const std::string& realPath) {
   struct stat st;
   return ::lstat(realPath.c_str(), &st) == 0;
@@ -228,6 +230,15 @@ std::string followLinks(const std::string& realPath, int& err) {
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return path;  // gone meanwhile: the path is as good as any
     target.resize(static_cast<size_t>(n));
+    // "slot/" and "slot/." name the folder "slot" itself (the form a shell's completion writes).
+    for (;;) {
+      if (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+      else if (target.size() > 2 && target.compare(target.size() - 2, 2, "/.") == 0)
+        target.resize(target.size() - 2);
+      else
+        break;
+    }
     if (target.empty()) return path;
     if (target[0] != '/') {
       const size_t slash = path.rfind('/');

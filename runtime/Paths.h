@@ -27,11 +27,16 @@ int renamePath(const std::string& from, const std::string& to);
 void setRenameFaultForTests(std::function<int(const std::string& from, const std::string& to)> fault);
 bool fileExists(const std::string& realPath);       // a regular file (symbolic links followed)
 bool entryExists(const std::string& realPath);      // an entry of any kind (a link itself, even dangling)
+// The entry of a real folder that resolvePath takes for name: name itself when an entry of that
+// exact spelling exists, else the lowest in byte order of those equal to it ignoring case ("" when
+// none, or the folder cannot be read), so that the choice does not depend on directory order.
+std::string entryNamed(const std::string& realFolder, const std::string& name);
 // Where a write to realPath lands: while the last component is a symbolic link, its target
 // (relative targets taken from the link's folder), so that a write through a link the player made
 // replaces the target and keeps the link. Folders above the last component are left as they are
-// (a rename inside a linked folder already reaches its target). A path that is not a link, or does
-// not exist, is returned as it is; a link chain that does not end within 40 steps (a loop) gives ""
+// (a rename inside a linked folder already reaches its target). A link's text that ends in '/' (or
+// "/.") leads where the same text without it does. A path that is not a link, or does not exist,
+// is returned as it is; a link chain that does not end within 40 steps (a loop) gives ""
 // with err set to ELOOP, and err 0 otherwise.
 std::string followLinks(const std::string& realPath, int& err);
 // The whole of a file in one pass: one open, one size query, the reads. Missing: no such file (a

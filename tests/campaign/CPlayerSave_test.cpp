@@ -1,13 +1,17 @@
 // Save slots: a whole game written and read back, the file layout's key lines, the carrier and
 // fleet records, deleted slots, damaged or missing slot files (reported, nothing changed or lost),
-// and a slot write cut off at any point.
+// a slot write cut off at any point, and the slot folders as players arrange them (their own files
+// beside the game's, links, a disk of its own).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -20,9 +24,11 @@
 #include "engine/GameGlobals.h"
 #include "game/GameMod.h"
 #include "engine/MessageLog.h"
+#include "engine/PlayerNotices.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
 #include "runtime/ItemFile.h"
+#include "runtime/Paths.h"
 #include "runtime/Rnd.h"
 #include "runtime/Strings.h"
 #include "runtime/Trap.h"
@@ -598,4 +604,356 @@ TEST_F(SaveSlotTest, ASlotLinkedElsewhereIsSavedAndLoadedThroughItsLink) {
   EXPECT_EQ(lines(dir.read("\\elsewhere\\slot3\\save.pnd"))[0], "newer");
   EXPECT_EQ(dir.read("\\elsewhere\\slot3\\notes.txt"), "mine");
   EXPECT_FALSE(dir.exists("\\elsewhere\\slot3.quorvex-old"));
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// A folder outside the game folder, where a player keeps what the game's links lead to; removed
+// with everything in it.
+struct Elsewhere {
+  std::string path;
+  Elsewhere() {
+    std::string tmpl = (fs::temp_directory_path() / "qv-elsewhere-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~Elsewhere() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string fileText(const std::string& real) {
+  std::ifstream in(real, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const std::string& real, const std::string& bytes) {
+  fs::create_directories(fs::path(real).parent_path());
+  std::ofstream(real, std::ios::binary) << bytes;
+}
+
+std::string firstLineOf(const std::string& text) {
+  return text.substr(0, text.find("\r\n"));
+}
+
+// Everything of the game's own making left under the folders: staging and retired copies,
+// committed sets, write temporaries.
+std::vector<std::string> leftovers(std::initializer_list<std::string> folders) {
+  std::vector<std::string> found;
+  for (const std::string& f : folders) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(f, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->path().filename().string().find(".quorvex-") != std::string::npos) found.push_back(it->path());
+  }
+  return found;
+}
+
+// The title line of each of the slot's six files, as the game reads them now.
+std::vector<std::string> titlesRead(Integer slot) {
+  std::vector<std::string> titles;
+  for (Integer k = -1; k <= 4; ++k)
+    titles.push_back(firstLineOf(fileText(resolvePath(CPlayer::SlotReadFile(slot, k)))));
+  return titles;
+}
+
+// Refuses the rename of the slot folder itself (as a mount point refuses it) with err.
+void refuseSlotRename(const std::string& slotReal, int err) {
+  setRenameFaultForTests(
+      [slotReal, err](const std::string& from, const std::string&) { return from == slotReal ? err : 0; });
+}
+
+struct RenameFaultOff {
+  ~RenameFaultOff() { setRenameFaultForTests(nullptr); }
+};
+}  // namespace
+
+// The slot folder as players arrange it: a save replaces what the game reads as its six files and
+// nothing else, writes a game file that is a link where it leads (the link stays), and saves a slot
+// folder that cannot be renamed (another disk) in place. Nothing of the game's making is left.
+TEST_F(SaveSlotTest, TheSlotFolderArrangementsOfThePlayerAreSaved) {
+  RenameFaultOff faultOff;
+  makeGame();
+  Player->Save(2, "old", 0, -1);
+  const std::string slot = dir.real("\\data\\save2");
+  struct Case {
+    const char* what;
+    std::function<void(const Elsewhere&)> arrange;
+    std::function<void(const Elsewhere&)> check;
+  } cases[] = {
+      {"SAVE.PND of the player's beside the game's save.pnd",
+       [&](const Elsewhere&) { writeText(slot + "/SAVE.PND", "mine"); },
+       [&](const Elsewhere&) {
+         EXPECT_EQ(fileText(slot + "/SAVE.PND"), "mine");
+         EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new");
+       }},
+      {"two case variants of sub1.pnd: the lowest is the game's",
+       [&](const Elsewhere&) {
+         fs::rename(slot + "/sub1.pnd", slot + "/SUB1.pnd");
+         writeText(slot + "/Sub1.PND", "mine");
+       },
+       [&](const Elsewhere&) {
+         EXPECT_EQ(fileText(slot + "/Sub1.PND"), "mine");
+         EXPECT_FALSE(fs::exists(slot + "/SUB1.pnd"));
+         EXPECT_EQ(firstLineOf(fileText(slot + "/sub1.pnd")), "new");
+       }},
+      {"save.pnd and mother.pnd linked elsewhere",
+       [&](const Elsewhere& e) {
+         fs::rename(slot + "/save.pnd", e / "game.pnd");
+         fs::rename(slot + "/mother.pnd", e / "carrier.pnd");
+         fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
+         fs::create_symlink("../../../" + fs::path(e.path).filename().string() + "/carrier.pnd",
+                            slot + "/mother.pnd");
+       },
+       [&](const Elsewhere& e) {
+         ASSERT_TRUE(fs::is_symlink(slot + "/save.pnd") && fs::is_symlink(slot + "/mother.pnd"));
+         EXPECT_EQ(fs::read_symlink(slot + "/save.pnd"), e / "game.pnd");
+         EXPECT_EQ(firstLineOf(fileText(e / "game.pnd")), "new");
+         EXPECT_EQ(firstLineOf(fileText(e / "carrier.pnd")), "new");
+         EXPECT_FALSE(fs::is_symlink(slot + "/sub1.pnd"));
+       }},
+      {"the slot folder linked with a trailing slash",
+       [&](const Elsewhere& e) {
+         fs::rename(slot, e / "slot");
+         fs::create_symlink(e / "slot/", slot);
+       },
+       [&](const Elsewhere& e) {
+         ASSERT_TRUE(fs::is_symlink(slot));
+         EXPECT_EQ(fs::read_symlink(slot).string(), e / "slot/");
+         EXPECT_EQ(firstLineOf(fileText(e / "slot/save.pnd")), "new");
+       }},
+      {"a slot folder that cannot be renamed (EBUSY: a mount point)",
+       [&](const Elsewhere&) {
+         writeText(slot + "/notes.txt", "mine");
+         refuseSlotRename(slot, EBUSY);
+       },
+       [&](const Elsewhere&) {
+         EXPECT_EQ(fileText(slot + "/notes.txt"), "mine");
+         EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new");
+       }},
+      {"a slot folder that cannot be renamed (EXDEV: another disk)",
+       [&](const Elsewhere&) { refuseSlotRename(slot, EXDEV); },
+       [&](const Elsewhere&) { EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new"); }},
+      {"a link with a trailing slash to a folder that cannot be renamed",
+       [&](const Elsewhere& e) {
+         fs::rename(slot, e / "slot");
+         fs::create_symlink(e / "slot/", slot);
+         refuseSlotRename(e / "slot", EBUSY);
+       },
+       [&](const Elsewhere& e) { EXPECT_EQ(firstLineOf(fileText(e / "slot/save.pnd")), "new"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elsewhere elsewhere;
+    ASSERT_FALSE(elsewhere.path.empty());
+    fs::remove_all(slot);
+    Player->Cash = 100;
+    Player->Save(2, "old", 0, -1);
+    c.arrange(elsewhere);
+    resetPlayerNotices();
+    Player->Cash = 200;
+    std::string refused;
+    EXPECT_EQ(errorOf([&] { Player->Save(2, "new", 0, -1); }, &refused), 0) << refused;
+    setRenameFaultForTests(nullptr);
+    c.check(elsewhere);
+    EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
+    EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
+    EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{});
+    Player->Cash = 1;
+    Player->Load(2, 0, -1);
+    EXPECT_EQ(Player->Cash, 200);
+    if (fs::is_symlink(slot)) fs::remove(slot);
+  }
+}
+
+// A game file whose link cannot be written through safely is refused, naming it, before anything
+// changes: the slot, the links and what they lead to stay as they were.
+TEST_F(SaveSlotTest, AGameFileThatCannotBeWrittenThroughItsLinkIsRefusedNamingIt) {
+  makeGame();
+  const std::string slot = dir.real("\\data\\save2");
+  struct Case {
+    const char* what;
+    std::function<void(const Elsewhere&)> arrange;
+    std::string told;  // after "Path/File access error (", with E for the outside folder
+  } cases[] = {
+      {"a link that loops",
+       [&](const Elsewhere&) {
+         fs::remove(slot + "/mother.pnd");
+         fs::create_symlink("mother.pnd", slot + "/mother.pnd");
+       },
+       "\\data\\save2\\mother.pnd: a link that leads back to itself"},
+      {"a link to a folder",
+       [&](const Elsewhere& e) {
+         fs::create_directories(e / "folder");
+         fs::remove(slot + "/sub2.pnd");
+         fs::create_symlink(e / "folder", slot + "/sub2.pnd");
+       },
+       "\\data\\save2\\sub2.pnd (a link to E/folder): a folder, not a file"},
+      {"a link to a write-protected file",
+       [&](const Elsewhere& e) {
+         fs::rename(slot + "/save.pnd", e / "game.pnd");
+         fs::permissions(e / "game.pnd",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
+       },
+       "\\data\\save2\\save.pnd (a link to E/game.pnd): the file is write-protected"},
+      {"two game files linked to one file",
+       [&](const Elsewhere& e) {
+         fs::rename(slot + "/sub3.pnd", e / "fleet.pnd");
+         fs::remove(slot + "/sub4.pnd");
+         fs::create_symlink(e / "fleet.pnd", slot + "/sub3.pnd");
+         fs::create_symlink(e / "fleet.pnd", slot + "/sub4.pnd");
+       },
+       "\\data\\save2\\sub3.pnd and \\data\\save2\\sub4.pnd lead to the same file E/fleet.pnd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elsewhere elsewhere;
+    fs::remove_all(slot);
+    Player->Save(2, "old", 0, -1);
+    c.arrange(elsewhere);
+    auto snapshot = [&] {
+      std::string all;
+      for (const std::string& f : {slot, elsewhere.path})
+        for (const auto& e : fs::recursive_directory_iterator(f))
+          all += e.path().string() +
+                 (e.is_symlink()        ? " -> " + fs::read_symlink(e.path()).string()
+                  : e.is_regular_file() ? " " + firstLineOf(fileText(e.path()))
+                                        : std::string(" (folder)")) +
+                 "\n";
+      return all;
+    };
+    const std::string before = snapshot();
+    std::string what;
+    EXPECT_EQ(errorOf([&] { Player->Save(2, "new", 0, -1); }, &what), vberr::FileAccess);
+    EXPECT_EQ(what, "Path/File access error (" + Replace(c.told, "E/", elsewhere.path + "/") + ")");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
+  }
+}
+
+// A save in place cut off (a kill) before any one of its renames leaves the slot as the game reads
+// it either the whole old game or the whole new one, and the next start's recovery keeps that one
+// and leaves nothing of the save behind.
+TEST_F(SaveSlotTest, ASaveInPlaceCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
+  makeGame();
+  const std::string slot = dir.real("\\data\\save2");
+  Player->Save(2, "old", 0, -1);
+  std::vector<std::string> oldFiles;
+  for (Integer k = -1; k <= 4; ++k) oldFiles.push_back(dir.read(CPlayer::SlotFile(2, k)));
+  struct Arrangement {
+    const char* what;
+    bool linked;  // save.pnd and sub4.pnd lead elsewhere
+    int busy;     // the slot folder's own rename is refused with it
+  } arrangements[] = {{"two game files linked elsewhere", true, 0},
+                      {"a slot folder on a disk of its own", false, EBUSY}};
+  for (const Arrangement& a : arrangements) {
+    bool sawOld = false, sawNew = false, finished = false;
+    for (int cut = 1; !finished && cut < 100; ++cut) {
+      SCOPED_TRACE(std::string(a.what) + ", cut before rename " + std::to_string(cut));
+      Elsewhere elsewhere;
+      fs::remove_all(slot);
+      for (Integer k = -1; k <= 4; ++k) dir.write(CPlayer::SlotFile(2, k), oldFiles[k + 1]);
+      if (a.linked)
+        for (const char* name : {"save.pnd", "sub4.pnd"}) {
+          fs::rename(slot + "/" + name, elsewhere / name);
+          fs::create_symlink(elsewhere / name, slot + "/" + name);
+        }
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int renames = 0;
+        setRenameFaultForTests([&](const std::string& from, const std::string&) {
+          if (++renames == cut) ::_exit(3);  // killed here
+          return from == slot ? a.busy : 0;
+        });
+        try {
+          Player->Save(2, "new", 0, -1);
+        } catch (...) {
+          ::_exit(4);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_NE(WEXITSTATUS(status), 4) << "the save was refused";
+      finished = WEXITSTATUS(status) == 0;
+      const std::vector<std::string> read = titlesRead(2);
+      const std::string title = read[0];
+      EXPECT_TRUE(title == "old" || title == "new") << title;
+      EXPECT_EQ(read, std::vector<std::string>(6, title));
+      (title == "old" ? sawOld : sawNew) = true;
+      CPlayer::RemoveCutWrites();  // the next start
+      EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, title));
+      EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
+      if (a.linked) {
+        EXPECT_TRUE(fs::is_symlink(slot + "/save.pnd") && fs::is_symlink(slot + "/sub4.pnd"));
+        EXPECT_EQ(firstLineOf(fileText(elsewhere / "sub4.pnd")), title);
+      }
+    }
+    EXPECT_TRUE(finished && sawOld && sawNew) << a.what;
+  }
+}
+
+// A retired copy that can be neither emptied (a folder of the player's under a game file's name)
+// nor set aside (every "save2.kept-<n>" name taken) is told at the save that leaves it and at the
+// next start, naming what stays where; the next save is refused saying the same.
+TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveAndAtTheStart) {
+  makeGame();
+  Player->Save(2, "old", 0, -1);
+  dir.remove(CPlayer::SlotFile(2, 2));
+  dir.write("\\data\\save2\\sub2.pnd\\mine.txt", "mine");
+  for (int n = 1; n <= 999; ++n) dir.write("\\data\\save2.kept-" + std::to_string(n), "");
+  const std::string stays =
+      "[Y]the old copy of save slot 3 stays in \\data\\save2.quorvex-old:[y] "
+      "\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name to set it aside (save2.kept-1 "
+      "to save2.kept-999 are taken). slot 3 holds the newer game; move the old copy out of \\data to save "
+      "there again";
+  resetPlayerNotices();
+  Player->Save(2, "new", 0, -1);
+  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
+  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{stays});
+  EXPECT_EQ(dir.read("\\data\\save2.quorvex-old\\sub2.pnd\\mine.txt"), "mine");
+
+  resetPlayerNotices();
+  CPlayer::RemoveCutWrites();  // the next start
+  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{stays});
+
+  std::string what;
+  EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
+  EXPECT_EQ(what,
+            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name "
+            "to set it aside (save2.kept-1 to save2.kept-999 are taken); move it out of \\data to save into "
+            "this slot)");
+  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
+}
+
+// What the game tells names where things are now: an old copy set aside by the name it has after
+// the move, and a swap left half done on a disk that has become read-only by that.
+TEST_F(SaveSlotTest, TheNoticesNameWhereThingsAreNow) {
+  RenameFaultOff faultOff;
+  makeGame();
+  Player->Save(2, "old", 0, -1);
+  dir.remove(CPlayer::SlotFile(2, 2));
+  dir.write("\\data\\save2\\sub2.pnd\\mine.txt", "mine");
+  resetPlayerNotices();
+  Player->Save(2, "new", 0, -1);
+  EXPECT_EQ(playerNoticeTexts(),
+            std::vector<std::string>{
+                "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] "
+                "\\data\\save2.kept-1\\sub2.pnd: a folder, not a file. the slot itself holds the newer game"});
+  EXPECT_EQ(dir.read("\\data\\save2.kept-1\\sub2.pnd\\mine.txt"), "mine");
+
+  // Half swapped: slot 3 retired, the complete new copy staged, and no rename is taken any more.
+  Player->Save(4, "staged", 0, -1);
+  fs::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
+  fs::rename(dir.real("\\data\\save4"), dir.real("\\data\\save2.quorvex-new"));
+  setRenameFaultForTests([](const std::string&, const std::string&) { return EROFS; });
+  std::string what;
+  EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
+  EXPECT_EQ(what, "Path/File access error: the folder \\data cannot be written (the folder is read-only)");
+  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "staged"));
 }

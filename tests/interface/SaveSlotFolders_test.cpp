@@ -1,7 +1,8 @@
 // Slot folders the game cannot open: a plain file where the folder should be, a folder the player
 // may not read, a link that loops. Each is a damaged slot in the slot list (not an empty one), its
 // preview and a refused save name the folder and why, and nothing on disk changes. An old copy of a
-// slot left by an earlier save that could not clear it never makes the slot unsavable.
+// slot left by an earlier save that could not clear it never makes the slot unsavable. A delete
+// empties the slot where the game reads it from.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,7 +122,42 @@ TEST_F(SaveSlotFolderTest, AnOldCopyThatCannotBeClearedIsSetAsideAndTheSlotSaves
   EXPECT_EQ(firstLine("\\data\\save2.kept-1\\save.pnd"), "stranded");
   ASSERT_EQ(playerNoticeTexts().size(), 1u);
   EXPECT_EQ(playerNoticeTexts()[0],
-            "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] \\data\\save2.quorvex-old: the folder "
-            "cannot be read (permission denied). the slot itself holds the newer game")
+            "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] the folder cannot be read "
+            "(permission denied). the slot itself holds the newer game")
       << playerNoticeTexts()[0];
+}
+
+// A save in place whose linked save.pnd could not yet be written (its target write-protected since)
+// stays committed in the slot's ".quorvex-ready", and the slot lists that game. The delete dialog
+// empties it there, so that putting the set in place later cannot bring the game back; the link
+// then carries the marker to its target and stays a link.
+TEST_F(SaveSlotFolderTest, ADeleteEmptiesTheSlotWhereItsGameIsRead) {
+  Player->Save(2, "kept game", 0, -1);
+  const std::string slot = dir->real("\\data\\save2");
+  const std::string target = dir->real("\\elsewhere\\game.pnd");
+  dir->write("\\elsewhere\\game.pnd", dir->read("\\data\\save2\\save.pnd"));
+  fs::remove(slot + "/save.pnd");
+  fs::create_symlink(target, slot + "/save.pnd");
+  fs::create_directories(slot + "/.quorvex-ready");
+  for (const char* f : {"save.pnd", "sub3.pnd"})
+    dir->write(std::string("\\data\\save2\\.quorvex-ready\\") + f, "newer\r\n");
+  fs::permissions(target, fs::perms::owner_read);
+  gi->ReadSaveList();
+  EXPECT_EQ(CoreProbe::slotName(*gi, 2), "newer");
+
+  CoreProbe::curSlot(*gi) = 2;
+  gi->Window = msConfirmDeleteMenu;
+  clickAt(DialogRightX, DialogY);
+  gi->Render();
+  EXPECT_EQ(gi->Window, msGameManager);
+  EXPECT_EQ(CoreProbe::slotName(*gi, 2), "");
+
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  CPlayer::RecoverSlot(2);
+  EXPECT_TRUE(fs::is_symlink(slot + "/save.pnd"));
+  EXPECT_EQ(dir->read("\\elsewhere\\game.pnd"), "\"*nil*\"\r\n");
+  EXPECT_EQ(dir->read("\\data\\save2\\sub3.pnd"), "newer\r\n");
+  EXPECT_FALSE(dir->exists("\\data\\save2\\.quorvex-ready"));
+  gi->ReadSaveList();
+  EXPECT_EQ(CoreProbe::slotName(*gi, 2), "");
 }

@@ -1,6 +1,7 @@
 #include "runtime/ItemFile.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,12 @@ int errorOf(const std::function<void()>& f) {
     return e.number();
   }
   return 0;
+}
+
+std::string fileTextOf(const std::string& real) {
+  std::string bytes;
+  readWholeFile(real, bytes, 1 << 20);
+  return bytes;
 }
 
 // Captures runtime notices for the life of the object.
@@ -220,4 +227,62 @@ TEST(ItemFile, FilesFarBeyondTheirKindAreRefusedBeforeTheyAreRead) {
 
   EXPECT_EQ(readWholeFile(dir.real("\\data\\ten.pnd") + std::string(1, '\0') + "x", bytes, 10), FileRead::Missing);
   EXPECT_EQ(refusal([] { ItemReader r(std::string("\\data\\ten.pnd\0x", 15)); }), "53 File not found");
+}
+
+// A write through a link puts its temporary beside the link chain's end, which may be outside the
+// game folder: the clean-up of a folder clears, beside the end of each of its links, that file's
+// own temporaries and nothing else there.
+TEST(ItemFile, LeftoversOfWritesThroughLinksAreClearedBesideTheirEndsOnly) {
+  namespace fs = std::filesystem;
+  TempGameDir dir;
+  std::string outside = (fs::temp_directory_path() / "qv-outside-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeOutside{outside};
+  auto touch = [](const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("bytes", f);
+    std::fclose(f);
+  };
+  const std::string data = dir.real("\\data");
+  touch(data + "/plain.pnd");
+  touch(outside + "/real.pnd");
+  touch(outside + "/deep/end.pnd");
+  fs::create_symlink(outside + "/real.pnd", data + "/options.pnd");
+  fs::create_symlink("mid.pnd", data + "/chain.pnd");  // a chain: data/chain -> data/mid -> deep/end
+  fs::create_symlink(outside + "/deep/end.pnd", data + "/mid.pnd");
+  fs::create_symlink(outside + "/missing.pnd", data + "/new.pnd");  // a write cut before its target was made
+  fs::create_symlink("loop.pnd", data + "/loop.pnd");
+  struct Entry {
+    std::string path;
+    bool leftover;
+  } entries[] = {
+      {outside + "/real.pnd.quorvex-writing-Ab12Z9", true},
+      {outside + "/deep/end.pnd.quorvex-writing-Qq11Ww", true},
+      {outside + "/missing.pnd.quorvex-writing-000000", true},
+      {data + "/plain.pnd.quorvex-writing-zzzzzz", true},
+      // Not the temporary of a file a link leads to.
+      {outside + "/other.pnd.quorvex-writing-Ab12Z9", false},
+      {outside + "/xreal.pnd.quorvex-writing-Ab12Z9", false},
+      {outside + "/real.pnd.quorvex-writing-Ab12", false},
+      {outside + "/real.pnd.quorvex-writing-Ab12Z9x", false},
+      {outside + "/real.pnd.quorvex-writing-Ab_2Z9", false},
+      {outside + "/real.pnd.bak", false},
+      {outside + "/loop.pnd.quorvex-writing-Ab12Z9", false},
+  };
+  for (const Entry& e : entries) touch(e.path);
+  fs::create_directories(outside + "/real.pnd.quorvex-writing-Folder");  // a folder is never one
+
+  removeWriteLeftovers(data);
+
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), !e.leftover) << e.path;
+  EXPECT_TRUE(fs::is_directory(outside + "/real.pnd.quorvex-writing-Folder"));
+  EXPECT_EQ(fileTextOf(outside + "/real.pnd"), "bytes");
+  EXPECT_TRUE(fs::is_symlink(data + "/options.pnd") && fs::is_symlink(data + "/loop.pnd"));
 }

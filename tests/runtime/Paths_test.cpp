@@ -68,6 +68,12 @@ TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
   ASSERT_EQ(::symlink("gone.pnd", (data + "/dangling.pnd").c_str()), 0);
   ASSERT_EQ(::symlink("loopb.pnd", (data + "/loopa.pnd").c_str()), 0);
   ASSERT_EQ(::symlink("loopa.pnd", (data + "/loopb.pnd").c_str()), 0);
+  // A folder's link as a shell's completion writes it, with a trailing slash: the same folder.
+  dir.write("\\slots\\slot3\\save.pnd", "x");
+  const std::string slots = resolvePath("\\slots");
+  ASSERT_EQ(::symlink("../slots/slot3/", (data + "/save2").c_str()), 0);
+  ASSERT_EQ(::symlink((slots + "/slot3//.").c_str(), (data + "/save3").c_str()), 0);
+  ASSERT_EQ(::symlink("save2/", (data + "/save4").c_str()), 0);  // to a link, with a slash
   struct Case { const char* name; std::string out; int err; };
   const Case cases[] = {
       {"real.pnd", data + "/real.pnd", 0},
@@ -76,6 +82,9 @@ TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
       {"dangling.pnd", data + "/gone.pnd", 0},  // the write creates the target
       {"missing.pnd", data + "/missing.pnd", 0},
       {"loopa.pnd", "", ELOOP},
+      {"save2", data + "/../slots/slot3", 0},
+      {"save3", slots + "/slot3", 0},
+      {"save4", data + "/../slots/slot3", 0},
   };
   for (const Case& c : cases) {
     int err = -1;
