@@ -37,6 +37,10 @@ void tellPlayer(const std::string& what, const std::string& why, const std::stri
 // adds nothing), its log line left out when logDamagedFile wrote it already. False when that path
 // was told already.
 bool tellDamagedFile(const FileProblem& problem, const std::string& effect);
+// A fault at one place of a file (a script line: problem.reason begins "line 5: "), told once per
+// path and reason for the run, whatever else of the file was told: queued as tellDamagedFile queues
+// it, not logged (the caller logs the fault with its own words). False when told already.
+bool tellFileFault(const FileProblem& problem, const std::string& effect);
 // The same line in the message log only, once per path for the run: for a file found damaged
 // before the player needs it (a map checked at start-up), told on screen when the player does.
 void logDamagedFile(const FileProblem& problem, const std::string& effect);
