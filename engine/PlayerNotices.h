@@ -2,8 +2,9 @@
 // could not use, an action it could not carry out — queued in the order told. The interface shows
 // the oldest in a box over whatever screen is up until its "ok" is clicked (interface/CInterface,
 // the box of the refused writes); each is written to the message log (standard error) once, when
-// told. The damaged-file notices are told once per file for a run of the game (resetPlayerNotices
-// at the game's set-up starts a new run). Main thread only.
+// told (a file's fault by its caller). The damaged-file notices are told once per file, and the
+// faults at a place of a file (a script line) once per place and fault, for a run of the game
+// (resetPlayerNotices at the game's set-up starts a new run). Main thread only.
 #pragma once
 #include <exception>
 #include <string>
