@@ -23,6 +23,9 @@ namespace {
 
 void logMessage(const std::string& text) { addMessage(text, false); }
 
+// A word or file name from the disk, quoted in a message as printable text.
+std::string quoted(const std::string& name) { return printableExcerpt(name, 80); }
+
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Every occurrence of find in s becomes with; the search resumes after the inserted text.
@@ -126,7 +129,7 @@ void CMissionControl::applyHeaderLine(MissionDef& def, const std::string& line, 
     else if (value == "ninja") def.align = 3;
     else if (value == "any") def.align = AnyAlign;
     else {
-      logMessage("Unidentified alignment: " + value + " in mission " + def.file + ".");
+      logMessage("Unidentified alignment: " + quoted(value) + " in mission " + quoted(def.file) + ".");
       def.align = 0;
     }
   } else if (key == "owner") {
@@ -150,7 +153,7 @@ void CMissionControl::applyHeaderLine(MissionDef& def, const std::string& line, 
     def.random = World ? World->FindRandomDestNode() : -1;
     if (def.random >= 0) def.landing = World->findRandomLanding(def.random);
   } else {
-    logMessage("Unidentified #def: " + key + " in mission " + def.file + ".");
+    logMessage("Unidentified #def: " + quoted(key) + " in mission " + quoted(def.file) + ".");
   }
 }
 
@@ -181,7 +184,7 @@ void CMissionControl::GetMissionDefs() {
     try {
       readHeader(def);
     } catch (const VbError& e) {
-      logMessage("Error in mission " + name + ": " + errorText(e));
+      logMessage("Error in mission " + quoted(name) + ": " + errorText(e));
       continue;
     }
     MissionDefs.push_back(def);
@@ -272,14 +275,13 @@ void CMissionControl::LoadMission(const std::string& file, Integer node, const s
   for (CMissionPhase& p : Phases) p.Reset();
   CurPhase = -1;
   MapMission = node == -3;
-  LoopReported = false;
   const size_t slash = file.find_last_of("\\/");
   LoadedName = slash == std::string::npos ? file : file.substr(slash + 1);
 
   // A script that cannot be read, or holds nothing for phase 0 (where every mission starts), is
   // reported (forced: the player is left flying with no mission) with its file; nothing runs.
   auto fail = [&](const std::string& why) {
-    addMessage("Error in mission " + file + ": " + why + " (" + path + ")", true);
+    addMessage("Error in mission " + quoted(file) + ": " + why + " (" + printableName(path) + ")", true);
   };
   std::vector<std::string> lines;
   try {
@@ -394,12 +396,6 @@ void CMissionControl::EndWithGame() {
     World->setGoalPath("");
     World->GoalPathFrame = 0;
   }
-}
-
-void CMissionControl::noteRunawayScript() {
-  if (LoopReported) return;
-  LoopReported = true;
-  logMessage("infinite loop script danger!");
 }
 
 // ---- running-phase accessors ---------------------------------------------------------------------

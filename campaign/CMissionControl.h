@@ -102,9 +102,6 @@ class CMissionControl {
   std::string getDirective() const;
   Single getDirectiveFrame() const;
 
-  // Logs the runaway-script message once per loaded mission.
-  void noteRunawayScript();
-
   // For the tests and the screens: the lists as read, the running phase (nullptr none), the
   // name recorded when the loaded mission completes.
   const std::vector<EraUnlock>& getEraUnlocks() const { return EraUnlocks; }
@@ -131,7 +128,6 @@ class CMissionControl {
   std::vector<NodeMission> NodeMissions{NodeMission{}};
   bool MapMission = false;
   std::string LoadedName;   // base name of the loaded file ("tut.pnd", "map-losgatos.pnd")
-  bool LoopReported = false;
 };
 
 extern std::shared_ptr<CMissionControl> MissionControl;

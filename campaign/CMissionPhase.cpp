@@ -131,8 +131,10 @@ Single number(const std::string& s) {
 
 void logMessage(const std::string& text) { addMessage(text, false); }
 
-// A name from a script, quoted in a notice.
+// A name from a script, quoted in a message: printable text, at most 80 characters.
 std::string quoted(const std::string& name) { return printableExcerpt(name, 80); }
+
+const char* const NoJump = "The script goes on without the jump";
 
 }  // namespace
 
@@ -195,6 +197,7 @@ void CMissionPhase::AddLine(const std::string& text, Long fileLine) {
 void CMissionPhase::Reset() {
   Lines.assign(1, ScriptLine{});
   ScriptPath.clear();
+  LoggedFaults.clear();
 }
 
 void CMissionPhase::StartRead() {
@@ -238,27 +241,27 @@ Integer CMissionPhase::findTag(const std::string& name) const {
   return -1;
 }
 
-void CMissionPhase::scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const {
-  if (ScriptPath.empty()) return;
-  const std::string where = fileLine > 0 ? "line " + std::to_string(fileLine) + ": " : std::string();
-  tellDamagedFile(FileProblem{ScriptPath, where + reason}, effect);
+void CMissionPhase::scriptFault(Long fileLine, const std::string& message, const std::string& detail,
+                                const std::string& effect) {
+  const std::string line = fileLine > 0 ? "line " + std::to_string(fileLine) + ": " : std::string();
+  if (LoggedFaults.insert(line + message).second)
+    logMessage((ScriptPath.empty() ? std::string() : ScriptPath + ": ") + line + message);
+  if (ScriptPath.empty() || effect.empty()) return;
+  tellFileFault(FileProblem{ScriptPath, line + message + (detail.empty() ? "" : " " + detail)}, effect);
 }
 
 void CMissionPhase::gotoTag(const std::string& name, Long fileLine) {
   const Integer at = findTag(name);
-  if (at < 0) {
-    logMessage("can't find tag: " + name);
-    scriptFault(fileLine, "can't find tag: " + quoted(name), "The script goes on without the jump");
-  } else {
+  if (at < 0)
+    scriptFault(fileLine, "can't find tag: " + quoted(name), "", NoJump);
+  else
     LineIndex = at;
-  }
 }
 
 void CMissionPhase::forceGotoGoal() {
   const Integer at = findTag(GoalTag);
   if (at < 0) {
-    logMessage("can't find tag: " + GoalTag);
-    scriptFault(GoalTagLine, "can't find tag: " + quoted(GoalTag), "The script goes on without the jump");
+    scriptFault(GoalTagLine, "can't find tag: " + quoted(GoalTag), "", NoJump);
   } else {
     LineIndex = static_cast<Integer>(at + 1);
   }
@@ -311,22 +314,17 @@ void CMissionPhase::doRead() {
   }
   int count = 0;
   for (;;) {
-    bool last = false;
-    if (++count > LoopGuard) {
-      if (MissionControl)
-        MissionControl->noteRunawayScript();
-      else
-        logMessage("infinite loop script danger!");
-      last = true;
-    }
-    if (LineIndex < 0 || LineIndex >= static_cast<Integer>(Lines.size())) {
+    const bool last = ++count > LoopGuard;
+    const bool pastEnd = LineIndex < 0 || LineIndex >= static_cast<Integer>(Lines.size());
+    if (last)
+      scriptFault(pastEnd ? 0 : Lines[static_cast<size_t>(LineIndex)].fileLine, "infinite loop script danger!",
+                  "(1000 lines in one frame without a wait)",
+                  "The script stops there for the frame and goes on from there in the next one");
+    if (pastEnd) {
       Reading = false;
       return;
     }
     const ScriptLine line = Lines[static_cast<size_t>(LineIndex)];
-    if (last)
-      scriptFault(line.fileLine, "infinite loop script danger! (1000 lines in one frame without a wait)",
-                  "The script stops there for the frame and goes on from there in the next one");
     bool yields = false;
     try {
       yields = runLine(line);
@@ -341,23 +339,21 @@ void CMissionPhase::doRead() {
   }
 }
 
-void CMissionPhase::setSpecialGift(const std::string& tag, const std::string& goalTag) {
+bool CMissionPhase::setSpecialGift(const std::string& tag, const std::string& goalTag) {
   GoalTag = goalTag;
-  if (CShip* s = shipAt(findShip(tag)))
-    s->tractorGift = goalTag;
-  else
-    logMessage("special tractor fail: " + tag);
+  CShip* s = shipAt(findShip(tag));
+  if (s) s->tractorGift = goalTag;
+  return s != nullptr;
 }
 
 void CMissionPhase::setAutoEvac(const std::string& tag) {
   if (CShip* s = shipAt(findShip(tag))) s->autoEvac = 1;
 }
 
-void CMissionPhase::setForceEvac(const std::string& tag) {
-  if (CShip* s = shipAt(findShip(tag)))
-    s->ForceEvac();
-  else
-    logMessage("can't force evac!");
+bool CMissionPhase::setForceEvac(const std::string& tag) {
+  CShip* s = shipAt(findShip(tag));
+  if (s) s->ForceEvac();
+  return s != nullptr;
 }
 
 void CMissionPhase::setForceFriend(const std::string& tag) {
@@ -378,12 +374,14 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
     if (cond) gotoTag(tag, line.fileLine);
   };
   // CMap::MissionSpawn takes (unit, tag, x, z, h); scripts give the tag first, then the unit. A
-  // named unit that is no unit type is the script's fault ("null", an empty unit, is not).
+  // word that is no unit type spawns nothing, so the phase reports it here, by its line, instead of
+  // the unit table; a named one is the script's fault ("null", an empty unit, is not).
   auto spawn = [&](Single x, Single y, Single h) {
-    if (CurMap) CurMap->MissionSpawn(a[1], a[0], x, y, h);
-    if (!a[1].empty() && !CMap::isUnitKeyword(a[1]))
-      scriptFault(line.fileLine, "Unexpected unit type: " + quoted(a[1]),
-                  "No ship of that unit appears; the script goes on");
+    if (!CMap::isUnitKeyword(a[1]))
+      scriptFault(line.fileLine, "Unexpected unit type: " + quoted(a[1]), "",
+                  a[1].empty() ? "" : "No ship of that unit appears; the script goes on");
+    else if (CurMap)
+      CurMap->MissionSpawn(a[1], a[0], x, y, h);
   };
   CShip* me = playerShip();
   switch (line.code) {
@@ -432,7 +430,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
         const std::string tag = Trim(a[1]);
         const Integer focus = findShip(tag);
         if (GameInterface) GameInterface->PopFocID = focus;
-        if (focus < 0) logMessage("Can't find popup focus: " + tag);
+        if (focus < 0) scriptFault(line.fileLine, "Can't find popup focus: " + quoted(tag), "", "");
       }
       return true;
     }
@@ -440,9 +438,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
       const std::string word = LCase(a[0]);
       GoalLand = landingType(word);
       if (GoalLand < 0) {
-        logMessage("Unrecognized struct: " + word);
-        scriptFault(line.fileLine, "Unrecognized struct: " + quoted(word),
-                    "No landing is linked; the script goes on");
+        scriptFault(line.fileLine, "Unrecognized struct: " + quoted(word), "", "No landing is linked; the script goes on");
       } else {
         GoalTag = a[1];
         GoalTagLine = line.fileLine;
@@ -483,7 +479,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
     case cSpawnXY: spawn(number(a[2]), number(a[3]), -1); break;
     case cSpawnUp: spawn(number(a[2]), number(a[3]), 101); break;
     case cSpecialGift:
-      setSpecialGift(a[0], a[1]);
+      if (!setSpecialGift(a[0], a[1])) scriptFault(line.fileLine, "special tractor fail: " + quoted(a[0]), "", "");
       GoalTagLine = line.fileLine;
       break;
     case cExplodeWarp:
@@ -496,7 +492,9 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
         s->Shields = static_cast<Single>(s->getMaxShields());
       }
       break;
-    case cForceEvac: setForceEvac(a[0]); break;
+    case cForceEvac:
+      if (!setForceEvac(a[0])) scriptFault(line.fileLine, "can't force evac!", "", "");
+      break;
     case cMakeMotama:
       if (CShip* s = shipAt(findShip(a[0]))) {
         if (!s->IsMotama) {

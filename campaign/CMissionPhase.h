@@ -5,14 +5,18 @@
 //
 // A line is a keyword, one space, and comma-separated fields. Keywords are lower case and
 // case-sensitive; an unknown keyword drops the line without a message. Script faults (a missing
-// tag, an unknown landing word, a ship tag that matches no ship, a phase number outside 0..7)
-// write a line to the message log and the script goes on; a line that jumps back on itself
-// without yielding is cut after 1000 lines in one frame. A phase loaded from a script file also
-// tells the player of a broken script (a loop cut that way, a jump to a missing tag, a spawn of
-// an unknown unit, an unknown landing word) by the file's game path and line, once per file for
-// the run of the game (engine/PlayerNotices tellDamagedFile).
+// tag, an unknown landing word or unit, a ship tag that matches no ship) write the script
+// language's line to the message log and the script goes on; a line that jumps back on itself
+// without yielding is cut after 1000 lines in one frame. Names from the script appear in those
+// lines as printable text (engine/PlayerNotices printableExcerpt), and each distinct fault (path,
+// line and text) is logged once for the loaded mission, led by the script's game path and line
+// ("\missions\era0\tut.pnd: line 22: can't find tag: nowhere"), however often the script runs
+// into it. A phase loaded from a script file also tells the player of each distinct fault of a
+// broken script (a loop cut that way, a jump to a missing tag, a spawn of an unknown unit, an
+// unknown landing word), once for the run of the game (engine/PlayerNotices tellFileFault).
 #pragma once
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +44,8 @@ class CMissionPhase {
   // Compiles one script line and appends it (an empty phase's -1 line is replaced); fileLine is
   // its line in the script file, for the notice of a broken script.
   void AddLine(const std::string& line, Long fileLine = 0);
-  // Empties the phase: one line with code -1, no script file. The timer tag is kept.
+  // Empties the phase: one line with code -1, no script file, no fault logged yet. The timer tag
+  // is kept.
   void Reset();
   // The game path of the script file the lines come from ("\missions\era0\tut.pnd"); a broken
   // script is told to the player under it. "" (a phase not loaded from a file) tells nothing.
@@ -69,10 +74,11 @@ class CMissionPhase {
   // Jumps past the goal tag's line (the landing or gift goal of the phase is reached).
   void forceGotoGoal();
 
-  // Ship setters: each acts on the last existing ship whose tag matches (ignoring case).
-  void setSpecialGift(const std::string& tag, const std::string& goalTag);
+  // Ship setters: each acts on the last existing ship whose tag matches (ignoring case). The gift
+  // and the evacuation answer false when no ship has the tag (the script line logs it).
+  bool setSpecialGift(const std::string& tag, const std::string& goalTag);
   void setAutoEvac(const std::string& tag);
-  void setForceEvac(const std::string& tag);
+  bool setForceEvac(const std::string& tag);
   void setForceFriend(const std::string& tag);
   void setHostile(const std::string& tag, bool hostile);
   void setBlarg(const std::string& tag, bool on);
@@ -91,9 +97,11 @@ class CMissionPhase {
   Integer findTag(const std::string& name) const;  // first tag line named name, -1 none
   // Jumps to the tag; a missing one is logged and told against fileLine (the line that named it).
   void gotoTag(const std::string& name, Long fileLine);
-  // Tells the player that the script file is broken at fileLine: reason ("can't find tag: x"),
-  // and what the game does instead. Nothing without a script file.
-  void scriptFault(Long fileLine, const std::string& reason, const std::string& effect) const;
+  // A fault of the script at fileLine (0 unknown): message is the script language's log line
+  // ("can't find tag: x", names already printable). Logged once per line and message until the
+  // next Reset, led by the script's path and the line. With an effect (what the game does
+  // instead) and a script file, also told to the player: message, detail ("" none) and effect.
+  void scriptFault(Long fileLine, const std::string& message, const std::string& detail, const std::string& effect);
 
   std::vector<ScriptLine> Lines;
   Integer LineIndex = 0;
@@ -104,4 +112,5 @@ class CMissionPhase {
   std::string ScriptPath;
   Long GoalTagLine = 0;   // fileLine of the line that set GoalTag
   Long TimerTagLine = 0;  // fileLine of the line that set TimerTag
+  std::set<std::string> LoggedFaults;  // "line N: " + message of every fault logged since Reset
 };

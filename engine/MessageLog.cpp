@@ -39,7 +39,10 @@ void echo(const std::string& text) {
   body.clear();
   for (char c : text) {
     if (c == '\0') break;  // the text ends there, as a C string would
-    body += (c == '\r' || c == '\n') ? ' ' : c;
+    const auto u = static_cast<unsigned char>(c);
+    // Line breaks and tabs are spaces; no other control byte, DEL or byte past ASCII reaches the
+    // terminal (an escape sequence from a file would act on it): each shows as '?'.
+    body += (c == '\r' || c == '\n' || c == '\t') ? ' ' : (u >= 32 && u < 127) ? c : '?';
   }
   auto write = [&](const std::string& what) {
     line.clear();

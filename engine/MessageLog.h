@@ -17,7 +17,8 @@ extern Single MsgTimer;                     // seconds since the last line was a
 
 // Every line, forced or not and whatever DevMode says, is first written to LogEcho (standard error
 // unless a test points it elsewhere; null writes nothing) as one line: local time "HH:MM:SS.mmm",
-// a space and the text with its line breaks turned into spaces. A line equal to the one before is
+// a space and the text as printable ASCII: line breaks and tabs become spaces, every other control
+// byte, DEL and byte past ASCII becomes '?', and a zero byte ends the text. A line equal to the one before is
 // counted instead: "(repeated N times)" is written before the next other line, or at the first
 // repeat in a later second.
 extern std::FILE* LogEcho;

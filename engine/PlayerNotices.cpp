@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <deque>
 #include <set>
+#include <utility>
 
 #include "engine/MessageLog.h"
 #include "runtime/ItemFile.h"
@@ -21,6 +22,11 @@ std::deque<PlayerNotice>& queue() {
 
 std::set<std::string>& toldFiles() {
   static std::set<std::string> told;
+  return told;
+}
+
+std::set<std::pair<std::string, std::string>>& toldFaults() {
+  static std::set<std::pair<std::string, std::string>> told;
   return told;
 }
 
@@ -63,6 +69,12 @@ bool tellDamagedFile(const FileProblem& problem, const std::string& effect) {
   return true;
 }
 
+bool tellFileFault(const FileProblem& problem, const std::string& effect) {
+  if (!toldFaults().insert({problem.path, problem.reason}).second) return false;
+  queue().push_back(PlayerNotice{problem.path, damageText(problem, effect)});
+  return true;
+}
+
 void logDamagedFile(const FileProblem& problem, const std::string& effect) {
   if (loggedFiles().insert(problem.path).second) addMessage(problem.path + ": " + damageText(problem, effect), false);
 }
@@ -81,6 +93,7 @@ std::vector<std::string> playerNoticeTexts() {
 
 void forgetToldFiles() {
   toldFiles().clear();
+  toldFaults().clear();
   loggedFiles().clear();
 }
 

@@ -2,8 +2,9 @@
 // could not use, an action it could not carry out — queued in the order told. The interface shows
 // the oldest in a box over whatever screen is up until its "ok" is clicked (interface/CInterface,
 // the box of the refused writes); each is written to the message log (standard error) once, when
-// told. The damaged-file notices are told once per file for a run of the game (resetPlayerNotices
-// at the game's set-up starts a new run). Main thread only.
+// told (a file's fault by its caller). The damaged-file notices are told once per file, and the
+// faults at a place of a file (a script line) once per place and fault, for a run of the game
+// (resetPlayerNotices at the game's set-up starts a new run). Main thread only.
 #pragma once
 #include <exception>
 #include <string>
@@ -37,6 +38,10 @@ void tellPlayer(const std::string& what, const std::string& why, const std::stri
 // adds nothing), its log line left out when logDamagedFile wrote it already. False when that path
 // was told already.
 bool tellDamagedFile(const FileProblem& problem, const std::string& effect);
+// A fault at one place of a file (a script line: problem.reason begins "line 5: "), told once per
+// path and reason for the run, whatever else of the file was told: queued as tellDamagedFile queues
+// it, not logged (the caller logs the fault with its own words). False when told already.
+bool tellFileFault(const FileProblem& problem, const std::string& effect);
 // The same line in the message log only, once per path for the run: for a file found damaged
 // before the player needs it (a map checked at start-up), told on screen when the player does.
 void logDamagedFile(const FileProblem& problem, const std::string& effect);

@@ -250,8 +250,28 @@ class CInterface {
   // under it and returned for drawNotice; false otherwise.
   static bool withholdClickForNotice();
   // End of the interface pass: the oldest notice over the screen (and the cursor), given the
-  // click withheld; its "ok" takes it away.
+  // click withheld; its "ok" takes it away. The box is NoticeWidth wide and centred; its text
+  // stands inside it, above its "ok" (layoutNotice).
   void drawNotice(bool click);
+
+ public:
+  static constexpr Single NoticeWidth = 400;
+  // Where a notice's text (its in-text codes kept whole) goes in a box on a screen screenHeight
+  // pixels high: lines drawn at size (0.5; smaller, down to 0.3, only when the lines would not fit
+  // the screen at 0.5), each centred, its glyph cells inside the box's 370-pixel text width (a word
+  // wider than that is broken inside it); line i centred vertically at firstY + i x 35 x size
+  // below the box's top; the "ok" button at okY (its frame from okY - 15 to okY + 35, below the
+  // last line's glyphs); the box height (150 for up to five lines, grown to hold more, at most the
+  // screen's height less 20). Lines that do not fit even at 0.3 are left out and the last one shown
+  // ends in "...".
+  struct NoticeLayout {
+    Single size = 0.5f;
+    std::vector<std::string> lines;
+    Single firstY = 15, okY = 110, height = 150;
+  };
+  static NoticeLayout layoutNotice(const std::string& text, Single screenHeight);
+  // The width the glyph cells of a drawn line cover at size (spaces as drawn, codes none).
+  static Single noticeLineWidth(const std::string& line, Single size);
  private:
   // ===== END core =====
 

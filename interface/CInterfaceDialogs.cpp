@@ -2,8 +2,12 @@
 // quit) and the cheats-unlocked notices. Each is one screen state; the screen that opened it left
 // what the action needs in the interface's pending members (curSlot, pendingShipType,
 // pendingPrice, pendingSlot, chosenMission). Every dialog clears MouseClicked at the end of its frame.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
@@ -65,17 +69,178 @@ bool CInterface::withholdClickForNotice() {
   return click;
 }
 
+namespace {
+constexpr Single NoticeTextWidth = 370;   // pixels of the box's width the text may cover
+constexpr Single NoticeInkTop = 6;        // pixels from the box's top to the first line's glyphs
+constexpr Single NoticeScreenMargin = 10;  // pixels kept free above and below the box
+constexpr Single NoticeSizes[] = {0.5f, 0.45f, 0.4f, 0.35f, 0.3f};
+constexpr Single GlyphCell = 32, GlyphHalf = 18, LineStep = 35, SpaceStep = 6;  // at size 1, as CText draws
+
+// A text of a notice as the font can show it: printable ASCII, '?' for every other byte, and
+// brackets as parentheses (a "[" would start an in-text code).
+std::string noticeShown(const std::string& raw) {
+  std::string s = printableName(raw);
+  for (char& c : s) {
+    if (c == '[') c = '(';
+    if (c == ']') c = ')';
+  }
+  return s;
+}
+
+// The length of the unit of text at i: a three-character code or one character.
+size_t unitLength(const std::string& s, size_t i) { return s[i] == '[' ? std::min<size_t>(3, s.size() - i) : 1; }
+
+bool breaksAfter(char c) { return c == ' ' || c == '-' || c == '\\' || c == '/'; }
+
+// A line being wrapped, unit by unit (a code or a character), with the width of every prefix.
+class WrapLine {
+ public:
+  explicit WrapLine(Single size) : size_(size) {}
+  void add(const std::string& unit) {
+    const char c = unit[0];
+    if (c == ' ') {
+      pen_ += SpaceStep * size_;
+    } else if (c != '[') {
+      right_ = pen_ + GlyphCell * size_;  // a glyph covers its whole cell at most
+      pen_ += CText::getCharWidth(c) * size_;
+      inked_ = std::max(pen_, right_);
+    }
+    text_ += unit;
+    units_.push_back(Unit{text_.size(), std::max(pen_, right_), inked_});
+  }
+  Single width() const { return units_.empty() ? 0 : units_.back().width; }
+  bool empty() const { return units_.empty(); }
+  // Ends the line where it fits: after its last break that leaves it narrow enough, else after its
+  // last unit that fits (at least one). Returns the line, blanks at its end dropped, and keeps the
+  // rest, blanks at its start dropped.
+  std::string cut(Single maxWidth) {
+    size_t keep = 0, fits = 0;
+    for (size_t k = 0; k < units_.size(); ++k) {
+      const size_t begin = k == 0 ? 0 : units_[k - 1].end;
+      if (units_[k].width <= maxWidth) fits = k + 1;
+      if (breaksAfter(text_[begin]) && units_[k].inked <= maxWidth) keep = k + 1;
+    }
+    if (keep == 0) keep = std::max<size_t>(fits, 1);
+    const size_t at = units_[keep - 1].end;
+    std::string line = text_.substr(0, at), rest = text_.substr(at);
+    clear();
+    for (size_t i = rest.find_first_not_of(' '); i != std::string::npos && i < rest.size(); i += unitLength(rest, i))
+      add(rest.substr(i, unitLength(rest, i)));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  }
+  std::string finish() {
+    std::string line = text_;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    clear();
+    return line;
+  }
+
+ private:
+  struct Unit {
+    size_t end;    // length of the line up to and with this unit
+    Single width;  // width of the line up to and with this unit
+    Single inked;  // the same without blanks at its end
+  };
+  void clear() {
+    text_.clear();
+    units_.clear();
+    pen_ = right_ = inked_ = 0;
+  }
+  Single size_;
+  std::string text_;
+  std::vector<Unit> units_;
+  Single pen_ = 0, right_ = 0, inked_ = 0;
+};
+
+// Greedy wrap by what is drawn: a line breaks after its last blank, hyphen or path separator that
+// leaves it narrow enough, or, with none, after its last character that fits; blanks at a break
+// are dropped.
+std::vector<std::string> wrapNotice(const std::string& text, Single size) {
+  std::vector<std::string> lines;
+  WrapLine line(size);
+  for (size_t i = 0; i < text.size(); i += unitLength(text, i)) {
+    if (line.empty() && text[i] == ' ') continue;
+    line.add(text.substr(i, unitLength(text, i)));
+    while (line.width() > NoticeTextWidth) lines.push_back(line.cut(NoticeTextWidth));
+  }
+  if (std::string last = line.finish(); !last.empty()) lines.push_back(last);
+  return lines;
+}
+
+// layoutNotice of the notice shown now; worked out again only when the text or the screen changes.
+const CInterface::NoticeLayout& noticeLayoutFor(const std::string& text, Single screenHeight) {
+  static std::string laidText;
+  static Single laidHeight = -1;
+  static CInterface::NoticeLayout layout;
+  if (text != laidText || screenHeight != laidHeight) {
+    layout = CInterface::layoutNotice(text, screenHeight);
+    laidText = text;
+    laidHeight = screenHeight;
+  }
+  return layout;
+}
+}  // namespace
+
+Single CInterface::noticeLineWidth(const std::string& line, Single size) {
+  Single pen = 0, right = 0;
+  for (size_t i = 0; i < line.size(); i += unitLength(line, i)) {
+    const char c = line[i];
+    if (c == '[') continue;
+    if (c == ' ') {
+      pen += SpaceStep * size;
+      continue;
+    }
+    right = pen + GlyphCell * size;  // a glyph covers its whole cell at most
+    pen += CText::getCharWidth(c) * size;
+  }
+  return std::max(pen, right);
+}
+
+CInterface::NoticeLayout CInterface::layoutNotice(const std::string& text, Single screenHeight) {
+  const Single maxHeight = std::max<Single>(150, screenHeight - 2 * NoticeScreenMargin);
+  NoticeLayout L;
+  for (const Single size : NoticeSizes) {
+    L.size = size;
+    L.lines = wrapNotice(text, size);
+    L.firstY = NoticeInkTop + GlyphHalf * size;
+    const Single step = LineStep * size;
+    // The button's frame starts one pixel below the last line's glyphs, at 110 at the least.
+    const auto okFor = [&](size_t n) {
+      return std::max<Single>(110, std::ceil(L.firstY + (n == 0 ? 0 : n - 1) * step + GlyphHalf * size) + 16);
+    };
+    L.okY = okFor(L.lines.size());
+    L.height = L.okY + 40;
+    if (L.height <= maxHeight) return L;
+    if (size != NoticeSizes[std::size(NoticeSizes) - 1]) continue;
+    // Even the smallest size does not fit: keep the lines that do, the last one marked as cut.
+    size_t keep = L.lines.size();
+    while (keep > 1 && okFor(keep) + 40 > maxHeight) --keep;
+    L.lines.resize(keep);
+    std::string& last = L.lines.back();
+    while (!last.empty() && noticeLineWidth(last + "...", size) > NoticeTextWidth) last.pop_back();
+    last += "...";
+    L.okY = okFor(keep);
+    L.height = L.okY + 40;
+  }
+  return L;
+}
+
 void CInterface::drawNotice(bool click) {
   const PlayerNotice* n = firstPlayerNotice();
   if (!n) return;
   MouseClicked = click;
-  const D3DXVECTOR2 corner = rectToScreen(400, 150);
+  const NoticeLayout& L =
+      noticeLayoutFor("[Y]" + noticeShown(n->title) + ":[y] " + noticeShown(n->text), static_cast<Single>(ScreenHeight));
+  const D3DXVECTOR2 corner = rectToScreen(NoticeWidth, L.height);
   CText& t = gameText();
   t.setColor(255, 255, 255);
-  t.setSize(0.5f);
-  t.makeBlock(370, "[Y]" + n->title + ":[y] " + n->text);
-  t.drawBlock(corner.x + 200, corner.y + 15, 1);
-  if (drawButton(corner.x + 160, corner.y + 110, 80, "ok", false)) dismissPlayerNotice();
+  t.setSize(L.size);
+  const Single centre = corner.x + NoticeWidth / 2;
+  for (size_t i = 0; i < L.lines.size(); ++i)
+    t.drawText(centre - noticeLineWidth(L.lines[i], L.size) / 2, corner.y + L.firstY + i * LineStep * L.size,
+               L.lines[i], 0, false, i > 0);
+  if (drawButton(corner.x + 160, corner.y + L.okY, 80, "ok", false)) dismissPlayerNotice();
   drawCursor();
   MouseClicked = false;
 }

@@ -76,11 +76,13 @@ const Keyword* findWord(const Keyword (&table)[N], const std::string& s) {
   return nullptr;
 }
 
-// An unknown word logs message + the word, as text (a byte outside printable ASCII shows as '?').
+// An unknown word logs message + the word, as text (a byte outside printable ASCII shows as '?'),
+// led by where, the file and line that named it ("\data\shipinfo.pnd: line 3: "; "" none).
 template <size_t N>
-Long lookup(const Keyword (&table)[N], const std::string& s, Long unknown, const char* message) {
+Long lookup(const Keyword (&table)[N], const std::string& s, Long unknown, const char* message,
+            const std::string& where = "") {
   if (const Keyword* e = findWord(table, s)) return e->value;
-  addMessage(message + printableExcerpt(s, 80), false);
+  addMessage(where + message + printableExcerpt(s, 80), false);
   return unknown;
 }
 
@@ -138,7 +140,8 @@ std::string CMap::getShipUnitDesc(Long unit) const {
 }
 
 // Reads the unit file line by line into a fresh table that replaces the current one. Names are
-// looked up with their messages in the log: an unknown mount stores -1, an unknown alignment 0, an
+// looked up with their messages in the log, each led by the file and line ("\data\shipinfo.pnd:
+// line 3: Unexpected unit type: x"): an unknown mount stores -1, an unknown alignment 0, an
 // unknown weapon or character changes nothing; an unknown keyword or an empty line is ignored, and
 // a field past the end of a line reads as empty; a line that cannot be read (a number out of
 // range) is left out. A unit whose "ship" names no known design (Ship -1) is not spawned
@@ -163,12 +166,14 @@ void CMap::ReadShipInfo() {
   Long cur = 0;  // lines before the first "#" line belong to unit 0
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
+    const std::string at = "line " + std::to_string(n + 1) + ": ";
+    const std::string where = path + ": " + at;  // leads the messages of unknown names
     auto damage = [&](const std::string& why) {
-      if (damagedLines++ == 0) firstDamage = "line " + std::to_string(n + 1) + ": " + why;
+      if (damagedLines++ == 0) firstDamage = at + why;
     };
     try {
       if (Left(line, 1) == "#") {
-        cur = getUnitFromString(Mid(line, 2));
+        cur = lookup(UnitKeywords, Mid(line, 2), -1, "Unexpected unit type: ", where);
         if (cur < 0) continue;  // the lines up to the next "#" belong to no unit
         anyUnit = true;
         UnitInfo& u = table[cur];
@@ -182,7 +187,7 @@ void CMap::ReadShipInfo() {
       const std::vector<std::string> f = splitBlanks(line);
       const std::string key = LCase(f[0]);
       if (key == "ship") {
-        u.Ship = getShipFromString(field(f, 2));
+        u.Ship = lookup(ShipKeywords, field(f, 2), -1, "Unrecognized ship: ", where);
         if (u.Ship < 0) damage("unknown ship \"" + printableExcerpt(field(f, 2)) + "\"");
       } else if (key == "cd1" || key == "cd2") {
         // A character of the character table (its name may hold blanks, "zombie a"): its model
@@ -203,18 +208,18 @@ void CMap::ReadShipInfo() {
       } else if (key == "ct2") {
         u.CharTexture2 = field(f, 2) + ".bmp";
       } else if (key == "sec" || key == "seca") {
-        const Long s = getSecondaryFromString(field(f, 2));
+        const Long s = lookup(SecondaryKeywords, field(f, 2), -1, "Unrecognized secondary weapon: ", where);
         if (s >= 0) {
           const Integer ammo = key == "sec" ? 15 : CInt(Val(field(f, 3)));
           u.HasSecondary[s] = vbTrue;
           u.SecondaryAmmo[s] = ammo;
         }
       } else if (key.size() == 2 && key[0] == 'm' && key[1] >= '1' && key[1] <= '8') {
-        u.Mount[key[1] - '1'] = getMountFromString(field(f, 2));
+        u.Mount[key[1] - '1'] = lookup(MountKeywords, field(f, 2), -1, "Unrecognized mount: ", where);
       } else if (key == "desc") {
         u.Desc = Mid(line, Len(f[0]) + 2);
       } else if (key == "align") {
-        u.Align = getAlignFromString(field(f, 2));
+        u.Align = lookup(AlignKeywords, field(f, 2), 0, "Unrecognized alignment: ", where);
       }
     } catch (const std::exception& e) {
       damage(printableExcerpt(errorText(e), 80));

@@ -1,10 +1,12 @@
 // The main window over SDL2 (windows, events, keyboard, mouse, cursor) with a queue of window
 // events that doEvents delivers. Without a realized window everything runs on the layer's own
 // state (sizes, positions, the virtual cursor, the queue), so the recording device and scripted
-// tests need no display. Depends on SDL2 (video and events subsystems).
+// tests need no display. Depends on SDL2 (video and events subsystems); on X11 a message box's text
+// is measured in the box's font through libX11, loaded at run time as SDL loads it.
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
@@ -747,19 +750,192 @@ class BoxWatch {
 };
 }  // namespace
 
+namespace {
+// The length of the UTF-8 sequence that starts at i (1 for a byte that starts none).
+size_t sequenceLength(const std::string& s, size_t i) {
+  size_t n = 1;
+  while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+std::string withoutTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// One of the text's own lines broken into lines of at most maxWidth pixels.
+void wrapBoxLine(const std::string& line, Long maxWidth, const std::function<Long(const std::string&)>& width,
+                 std::vector<std::string>& out) {
+  std::string cur;
+  for (size_t i = 0; i < line.size();) {
+    const size_t n = sequenceLength(line, i);
+    if (!(cur.empty() && line[i] == ' ')) cur += line.substr(i, n);
+    i += n;
+    while (width(withoutTrailingBlanks(cur)) > maxWidth) {
+      // After the last blank that leaves the line narrow enough, else after the last character
+      // that fits (at least one).
+      size_t atBlank = 0, fits = 0;
+      for (size_t j = sequenceLength(cur, 0); j <= cur.size(); j += j < cur.size() ? sequenceLength(cur, j) : 1) {
+        const std::string head = withoutTrailingBlanks(cur.substr(0, j));
+        if (width(head) > maxWidth) break;
+        fits = j;
+        if (cur[j - 1] == ' ') atBlank = j;
+      }
+      const size_t cut = atBlank > 0 ? atBlank : std::max(fits, sequenceLength(cur, 0));
+      out.push_back(withoutTrailingBlanks(cur.substr(0, cut)));
+      const size_t next = cur.find_first_not_of(' ', cut);
+      cur = next == std::string::npos ? std::string() : cur.substr(next);
+    }
+  }
+  out.push_back(withoutTrailingBlanks(cur));
+}
+
+// Widths of text in the font the window system's box draws with. On X11 that is SDL's box font,
+// the first match of "-*-*-medium-r-normal--*-120-*-*-*-*-*-*" in the user's locale, measured
+// through libX11 (loaded here, as SDL loads it); elsewhere, or without that font, every character
+// counts as wide as the font is high (12 points at the display's dots per inch), which no glyph
+// of it exceeds.
+class BoxFont {
+ public:
+  BoxFont() {
+    float dpi = 96;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || dpi < 50) dpi = 96;
+    em_ = std::lround(12.0 * dpi / 72.0);
+    height_ = em_ + em_ / 4;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") openX11();
+  }
+  ~BoxFont() {
+    if (fontSet_) freeFontSet_(display_, fontSet_);
+    if (display_) closeDisplay_(display_);
+    if (lib_) ::dlclose(lib_);
+  }
+  BoxFont(const BoxFont&) = delete;
+  BoxFont& operator=(const BoxFont&) = delete;
+
+  Long width(const std::string& s) const {
+    if (fontSet_) {
+      XRect ink{}, logical{};
+      textExtents_(fontSet_, s.data(), static_cast<int>(s.size()), &ink, &logical);
+      return logical.width;
+    }
+    Long n = 0;
+    for (size_t i = 0; i < s.size(); i += sequenceLength(s, i)) ++n;
+    return n * em_;
+  }
+  Long lineHeight() const { return height_; }
+
+ private:
+  struct XRect {
+    short x, y;
+    unsigned short width, height;
+  };
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using CreateFontSet = void* (*)(void*, const char*, char***, int*, char**);
+  using FreeFontSet = void (*)(void*, void*);
+  using FreeStringList = void (*)(char**);
+  using TextExtents = int (*)(void*, const char*, int, XRect*, XRect*);
+
+  void openX11() {
+    lib_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) return;
+    const auto openDisplay = reinterpret_cast<OpenDisplay>(::dlsym(lib_, "XOpenDisplay"));
+    closeDisplay_ = reinterpret_cast<CloseDisplay>(::dlsym(lib_, "XCloseDisplay"));
+    const auto createFontSet = reinterpret_cast<CreateFontSet>(::dlsym(lib_, "XCreateFontSet"));
+    freeFontSet_ = reinterpret_cast<FreeFontSet>(::dlsym(lib_, "XFreeFontSet"));
+    const auto freeStringList = reinterpret_cast<FreeStringList>(::dlsym(lib_, "XFreeStringList"));
+    textExtents_ = reinterpret_cast<TextExtents>(::dlsym(lib_, "Xutf8TextExtents"));
+    if (!openDisplay || !closeDisplay_ || !createFontSet || !freeFontSet_ || !freeStringList || !textExtents_) return;
+    display_ = openDisplay(nullptr);
+    if (!display_) return;
+    // The font set follows the locale, as in the box, which takes the user's for its life.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = current ? current : "C";
+    std::setlocale(LC_ALL, "");
+    char** missing = nullptr;
+    int missingCount = 0;
+    fontSet_ = createFontSet(display_, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", &missing, &missingCount, nullptr);
+    if (missing) freeStringList(missing);
+    std::setlocale(LC_ALL, saved.c_str());
+    if (!fontSet_) return;
+    XRect ink{}, logical{};
+    textExtents_(fontSet_, "Ag", 2, &ink, &logical);
+    if (logical.height > 0) height_ = logical.height;
+  }
+
+  Long em_ = 16, height_ = 20;
+  void* lib_ = nullptr;
+  void* display_ = nullptr;
+  void* fontSet_ = nullptr;
+  CloseDisplay closeDisplay_ = nullptr;
+  FreeFontSet freeFontSet_ = nullptr;
+  TextExtents textExtents_ = nullptr;
+};
+
+// The text as a terminal may show it: line breaks kept, every other control byte, DEL and every
+// byte past ASCII as '?'.
+std::string printableReport(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c != '\n' && (u < 32 || u >= 127)) c = '?';
+  }
+  return out;
+}
+}  // namespace
+
+std::string fitMessageBoxText(const std::string& text, Long screenWidth, Long screenHeight,
+                              const std::function<Long(const std::string&)>& width, Long lineHeight) {
+  const Long step = std::max<Long>(lineHeight, 1) + 2;  // the box's line step and margin
+  const Long maxWidth = std::max<Long>(screenWidth - 2 * step - 24, 1);
+  const size_t maxLines = static_cast<size_t>(std::max<Long>((screenHeight - 40) / step - 6, 1));
+  std::vector<std::string> lines;
+  for (size_t b = 0;;) {
+    const size_t e = text.find('\n', b);
+    std::string line = text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    wrapBoxLine(line, maxWidth, width, lines);
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  if (lines.size() > maxLines) {
+    lines.resize(maxLines);
+    std::string& last = lines.back();
+    while (!last.empty() && width(last + "...") > maxWidth) {
+      size_t start = last.size() - 1;
+      while (start > 0 && (static_cast<unsigned char>(last[start]) & 0xC0) == 0x80) --start;
+      last.resize(start);
+    }
+    last += "...";
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
 Long MsgBox(const std::string& text, Long style, const std::string& title) {
   if (g_msgBoxHook) {
     g_msgBoxHook(text, style, title);
     return 1;
   }
-  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  std::fprintf(stderr, "%s: %s\n", printableReport(title).c_str(), printableReport(text).c_str());
   const char* driver = videoUp() ? SDL_GetCurrentVideoDriver() : nullptr;
   // A termination asked for already: the box would close at once.
   if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy" && !g_terminationRequested) {
     Uint32 flags = (style & vbCritical) ? SDL_MESSAGEBOX_ERROR
                    : (style & vbExclamation) ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    // The box is shown on the first display, centred; it is as wide as its longest line.
+    SDL_Rect usable{0, 0, 800, 600};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = SDL_Rect{0, 0, 800, 600};
+    std::string shown;
+    {
+      const BoxFont font;
+      shown = fitMessageBoxText(text, usable.w, usable.h, [&](const std::string& s) { return font.width(s); },
+                                font.lineHeight());
+    }
     BoxWatch watch;
-    SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(flags, title.c_str(), shown.c_str(), nullptr);
   }
   return 1;
 }

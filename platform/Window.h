@@ -156,7 +156,19 @@ constexpr Long vbOKOnly = 0, vbCritical = 16, vbExclamation = 48, vbInformation 
 // A termination signal (installTerminationSignals) closes a shown box and MsgBox returns at once;
 // the request stays for the next doEvents, and with one already made no box is shown. Tests see
 // the boxes through setMessageBoxHook (no window is shown then).
+// The box's text is laid out for the usable area of the display it is shown on (fitMessageBoxText,
+// measured in the font the window system's box draws with); standard error gets the text as given,
+// with every control byte but the line break, DEL and every byte past ASCII written as '?'.
 Long MsgBox(const std::string& text, Long style, const std::string& title);
+// The text of a message box fitted to a usable screen area of screenWidth x screenHeight pixels:
+// every line (the text's own lines, split at "\n") wider than the box's text can be on that
+// screen is broken after its last blank that fits, or, with none, after the last character that
+// fits (a UTF-8 sequence is never split); blanks at a break are dropped. Lines beyond what the
+// screen's height holds are left out, the last one shown ending in "...". width measures a line in
+// pixels in the box's font; lineHeight is the height of one of its lines. The box's frame takes
+// (lineHeight + 2) x 2 + 24 pixels of the width and (lineHeight + 2) x 6 + 40 of the height.
+std::string fitMessageBoxText(const std::string& text, Long screenWidth, Long screenHeight,
+                              const std::function<Long(const std::string&)>& width, Long lineHeight);
 void setMessageBoxHook(std::function<void(const std::string& text, Long style, const std::string& title)> hook);
 
 // ---- keys -----------------------------------------------------------------------------------------

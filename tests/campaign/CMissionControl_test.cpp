@@ -10,6 +10,7 @@
 #include "campaign/CMissionControl.h"
 #include "engine/PlayerNotices.h"
 #include "tests/campaign/MissionFixture.h"
+#include "tests/support/EchoedLines.h"
 
 namespace {
 
@@ -378,6 +379,63 @@ TEST_F(MissionControlTest, ABrokenScriptIsToldOnceByItsPathAndLine) {
       EXPECT_TRUE(logged(c.logged));
     }
     EXPECT_TRUE(MissionControl->Reading);  // the mission runs on
+    MissionControl->AbortMission();
+  }
+}
+
+// Names a script takes from its file reach the log as printable text, and faults that come back
+// every frame are logged and told once each: every distinct fault (its line and text) is logged
+// once for the mission, led by the script's path and line, and each one that breaks the script is
+// told, not only the first. The script goes on as before. Each script runs into two faults, in
+// turn, every frame of 20 s.
+TEST_F(MissionControlTest, EachDistinctFaultOfAScriptIsLoggedAsTextOnceAndTold) {
+  const struct {
+    const char* name;
+    std::string script;
+    std::vector<std::string> logged;  // after "\missions\era0\faults.pnd: "
+    size_t notices;
+  } cases[] = {
+      {"a tag with an escape and a bell, in turn with an unknown landing word",
+       "#phase 0\n* again\ngoto \x1b[31m\a\nwait 0\nlinklanding \x1b]0;owned\a, goal\nwait 0\ngoto again\n",
+       {"line 3: can't find tag: ?[31m?", "line 5: Unrecognized struct: ?]0;owned?"}, 2},
+      {"a unit word with bytes past ASCII, and a ship to evacuate that is not there",
+       "#phase 0\n* again\nspawn boss, caf\xc3\xa9, 2\nforceevac \x9b" "2Jnobody\nwait 0\ngoto again\n",
+       {"line 3: Unexpected unit type: caf??", "line 4: can't force evac!"}, 1},
+      {"two missing tags in turn",
+       "#phase 0\n* again\ngoto first\nwait 0\ngoto second\nwait 0\ngoto again\n",
+       {"line 3: can't find tag: first", "line 5: can't find tag: second"}, 2},
+  };
+  const std::string path = "\\missions\\era0\\faults.pnd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetPlayerNotices();
+    MsgLog.fill("");
+    writeMission(path, c.script);
+    EchoedLines echo;
+    MissionControl->LoadMission("faults.pnd", -1, "");
+    MissionControl->StartMission();
+    for (int frame = 0; frame < 40; ++frame) MissionControl->doRead();
+    ASSERT_TRUE(MissionControl->Reading);  // the mission runs on
+
+    const std::vector<std::string> lines = echo.lines();
+    std::vector<std::string> expected;
+    for (const std::string& l : c.logged) expected.push_back(path + ": " + l);
+    EXPECT_EQ(lines, expected);
+    for (const std::string& l : expected) EXPECT_EQ(loggedCount(l), 1) << l;
+
+    const std::vector<std::string> notices = playerNoticeTexts();
+    EXPECT_EQ(notices.size(), c.notices);
+    for (size_t k = 0; k < notices.size() && k < c.logged.size(); ++k)
+      EXPECT_EQ(notices[k].rfind("[Y]" + path + ":[y] " + c.logged[k] + ". ", 0), 0u) << notices[k];
+    for (const std::string& text : notices)
+      for (char b : text) EXPECT_TRUE(static_cast<unsigned char>(b) >= 32 && static_cast<unsigned char>(b) < 127) << text;
+
+    // The same mission started again logs its faults again; the player was told them already.
+    MissionControl->LoadMission("faults.pnd", -1, "");
+    MissionControl->StartMission();
+    for (int frame = 0; frame < 6; ++frame) MissionControl->doRead();
+    for (const std::string& l : expected) EXPECT_EQ(loggedCount(l), 2) << l;
+    EXPECT_EQ(playerNoticeTexts().size(), c.notices);
     MissionControl->AbortMission();
   }
 }

@@ -95,6 +95,36 @@ TEST_F(MessageLogTest, EveryLineIsEchoedWithItsTime) {
   EXPECT_EQ(MsgCount, 1);  // the in-game log keeps its own rules
 }
 
+// Whatever a line holds (a name read from a damaged or hostile file), the terminal gets printable
+// ASCII only: an escape sequence, a bell, DEL or a byte past ASCII (a lone C1 "CSI" among them)
+// cannot act on it.
+TEST_F(MessageLogTest, TheEchoWritesPrintableTextOnly) {
+  const struct {
+    std::string text;
+    const char* echoed;
+  } cases[] = {
+      {"can't find tag: \x1b[31m\a", "can't find tag: ?[31m?"},
+      {"title \x1b]0;owned\x07 set", "title ?]0;owned? set"},
+      {"del\x7f and csi \x9b" "2J", "del? and csi ?2J"},
+      {"caf\xc3\xa9", "caf??"},
+      {"tab\there", "tab here"},
+      {std::string("cut\0after", 9), "cut"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = echoed([&] { addMessage(c.text, false); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(13), std::string(c.echoed) + "\n") << c.echoed;
+    for (char b : lines[0].substr(0, lines[0].size() - 1)) {
+      const auto u = static_cast<unsigned char>(b);
+      EXPECT_TRUE(u >= 32 && u < 127) << "byte " << static_cast<int>(u) << " in " << c.echoed;
+    }
+  }
+  // The log itself keeps the text as given; only the terminal's copy is made safe.
+  DevMode = true;
+  addMessage("caf\xc3\xa9", false);
+  EXPECT_EQ(MsgLog[0], "caf\xc3\xa9");
+}
+
 // A line logged again and again (a full sound pool logs once per ship and frame) is written once,
 // then counted; the next other line and later repeats show the count.
 TEST_F(MessageLogTest, RepeatedLinesAreCountedNotWrittenAgain) {

@@ -120,3 +120,57 @@ TEST_F(CoreWidgets, AClickedBindingRowWaitsAndOtherRowsIgnoreThePointerMeanwhile
 }
 
 }  // namespace
+
+namespace {
+// The text without its blanks: what a layout must keep of it, wherever its lines break.
+std::string unblanked(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+}  // namespace
+
+// A notice keeps every character of its text and the box of a short one as it always was (400 x
+// 150, OK at 110); a longer one grows the box, then shrinks its size, and only a text that fits no
+// box on the screen loses its end, marked "...".
+TEST(NoticeLayout, KeepsTheWholeTextAndGrowsOnlyAsItNeeds) {
+  std::string many, huge;
+  for (int i = 0; i < 8; ++i) many += "line 22: can't find tag: nowhere, and the script goes on. ";
+  for (int i = 0; i < 200; ++i) huge += "a word or two, and some more words ";
+  const struct {
+    const char* name;
+    std::string text;
+    Single screenHeight;
+    bool whole;
+  } cases[] = {
+      {"short", "[Y]\\data\\options.pnd:[y] the file is missing. default options used.", 600, true},
+      {"a path with no blank", "[Y]" + std::string(300, 'x') + "\\" + std::string(200, 'y') + ":[y] gone", 600, true},
+      {"many lines", many, 600, true},
+      {"many lines on a low screen", many, 300, true},
+      {"too long for any box", huge, 600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CInterface::NoticeLayout L = CInterface::layoutNotice(c.text, c.screenHeight);
+    ASSERT_FALSE(L.lines.empty());
+    std::string joined;
+    for (const std::string& line : L.lines) {
+      EXPECT_LE(CInterface::noticeLineWidth(line, L.size), 370) << line;
+      joined += line;
+    }
+    EXPECT_LE(L.height, c.screenHeight - 20);
+    EXPECT_GE(L.okY - 15, L.firstY + (L.lines.size() - 1) * 35 * L.size + 18 * L.size) << "the OK under the text";
+    if (c.whole) {
+      EXPECT_EQ(unblanked(joined), unblanked(c.text));
+    } else {
+      EXPECT_EQ(L.size, 0.3f);
+      EXPECT_EQ(L.lines.back().substr(L.lines.back().size() - 3), "...");
+    }
+  }
+  const CInterface::NoticeLayout shortOne = CInterface::layoutNotice(cases[0].text, 600);
+  EXPECT_EQ(shortOne.size, 0.5f);
+  EXPECT_EQ(shortOne.height, 150);
+  EXPECT_EQ(shortOne.okY, 110);
+  EXPECT_EQ(shortOne.firstY, 15);
+}

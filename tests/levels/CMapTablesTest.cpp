@@ -123,10 +123,13 @@ TEST_F(CMapTablesTest, UnitFileFillsTheUnitTable) {
   EXPECT_EQ(p.CharModel1, "zmodel");  // a character of the character table
   EXPECT_EQ(p.CharTexture1, "zskin.bmp");
   EXPECT_EQ(p.CharModel2, "");  // an unknown character changes nothing
-  for (const char* message : {"unrecognized char: nobody.", "Unrecognized ship: beetle2", "Unrecognized mount: laser2",
-                              "Unrecognized alignment: pirates", "Unrecognized secondary weapon: bomb",
-                              "Unexpected unit type: no_such_unit"})
-    EXPECT_TRUE(logged(message)) << message;
+  // Each unknown name is logged with the file and the line that holds it.
+  EXPECT_TRUE(logged("unrecognized char: nobody."));
+  for (const char* message :
+       {"line 19: Unrecognized ship: beetle2", "line 20: Unrecognized mount: laser2",
+        "line 23: Unrecognized alignment: pirates", "line 24: Unrecognized secondary weapon: bomb",
+        "line 25: Unexpected unit type: no_such_unit"})
+    EXPECT_TRUE(logged(std::string("\\data\\shipinfo.pnd: ") + message)) << message;
   // Of them only the unknown ship is told: its unit is not spawned, the others are.
   EXPECT_TRUE(logged("\\data\\shipinfo.pnd: line 19: unknown ship \"beetle2\". Lines it could not read are left "
                      "out; a unit of an unknown ship does not appear"));

@@ -163,6 +163,107 @@ TEST(MessageBox, GoesToTheHook) {
   setMessageBoxHook(nullptr);
 }
 
+namespace {
+// A proportional stand-in for the box's font: "W" and "M" 15 pixels, "i", "l" and "." 4, a blank 5,
+// a byte past ASCII 5 (a UTF-8 character of two or three bytes 10 to 15), anything else 9.
+Long standInWidth(const std::string& s) {
+  Long w = 0;
+  for (char c : s) {
+    if (c == 'W' || c == 'M') w += 15;
+    else if (c == 'i' || c == 'l' || c == '.') w += 4;
+    else if (c == ' ' || static_cast<unsigned char>(c) >= 0x80) w += 5;
+    else w += 9;
+  }
+  return w;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  if (!text.empty() && text.back() == '\n') out.push_back("");
+  return out;
+}
+
+std::string unblanked(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+
+// True when s is whole UTF-8: no sequence cut at either end.
+bool wholeUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    const size_t n = u < 0x80 ? 1 : u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+}  // namespace
+
+// A message box's text is laid out for the screen it is shown on: on every screen from 640 x 480
+// up, each line is no wider than the box may be there (its frame, 2 x (18 + 2) + 24 pixels, taken
+// off), long words break inside, a UTF-8 character is never split, the text's own line breaks
+// stay, nothing is lost but what no screen height holds, and a text that fits is left as it is.
+TEST(MessageBox, ItsTextFitsTheScreenItIsShownOn) {
+  const std::string trivec =
+      "Run-time error '53':\n\nTrivec library not found: \\libTrivec.so. The models cannot be animated without it, "
+      "so the game cannot start";
+  const std::string path = "Run-time error '62':\n\nInput past end of file (\\maps\\" + std::string(150, 'W') + ".pnd)";
+  std::string utf8 = "Error: ";
+  for (int i = 0; i < 90; ++i) utf8 += "\xe6\x97\xa5\xc3\xa9";
+  std::string tall;
+  for (int i = 0; i < 100; ++i) tall += "line " + std::to_string(i) + "\n";
+  const struct {
+    const char* name;
+    std::string text;
+    Long width, height;
+    bool whole;  // every character kept
+  } cases[] = {
+      {"the library message at 800 x 600", trivec, 800, 600, true},
+      {"the library message at 640 x 480", trivec, 640, 480, true},
+      {"the library message on a wide screen", trivec, 1920, 1080, true},
+      {"a path of wide letters at 800 x 600", path, 800, 600, true},
+      {"a path of wide letters at 1024 x 768", path, 1024, 768, true},
+      {"UTF-8 with no blank at 640 x 480", utf8, 640, 480, true},
+      {"more lines than the screen holds", tall, 800, 600, false},
+  };
+  constexpr Long LineHeight = 18;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fitted = fitMessageBoxText(c.text, c.width, c.height, standInWidth, LineHeight);
+    const std::vector<std::string> lines = linesOf(fitted);
+    const Long maxWidth = c.width - 2 * (LineHeight + 2) - 24;
+    for (const std::string& line : lines) {
+      EXPECT_LE(standInWidth(line), maxWidth) << line;
+      EXPECT_TRUE(wholeUtf8(line)) << line;
+    }
+    EXPECT_LE(static_cast<Long>(lines.size() + 6) * (LineHeight + 2) + 40, c.height) << lines.size() << " lines";
+    if (c.whole) {
+      EXPECT_EQ(unblanked(fitted), unblanked(c.text));
+      if (standInWidth(c.text) <= maxWidth) {
+        EXPECT_EQ(fitted, c.text) << "a text that fits is left as it is";
+      }
+    } else {
+      EXPECT_EQ(lines.back().substr(lines.back().size() - 3), "...");
+      EXPECT_EQ(lines[0], "line 0");
+    }
+  }
+  // Broken after its last blank that fits: "...animated without it," ends a line at 800 x 600.
+  const std::vector<std::string> at800 = linesOf(fitMessageBoxText(trivec, 800, 600, standInWidth, LineHeight));
+  ASSERT_GE(at800.size(), 4u);
+  EXPECT_EQ(at800[0], "Run-time error '53':");
+  EXPECT_EQ(at800[1], "");
+  EXPECT_NE(at800[2].back(), ' ');
+  EXPECT_GT(standInWidth(at800[2] + " " + at800[3].substr(0, at800[3].find(' '))), 800 - 2 * 20 - 24)
+      << "the next word would not have fit";
+}
+
 TEST(Timer, TestClockAndSleepReplaceTheRealOnes) {
   uint32_t now = 0xFFFFFFF0u;
   setTimeSourceForTests([&] { return now; }, [&](uint32_t ms) { now += ms; });
