@@ -59,7 +59,7 @@ void CTalkControl::readTalkFile() {
         break;
       }
       const std::string alignWord = in.readString();
-      e.align = CurMap ? CurMap->getAlignFromString(alignWord) : 0;  // unknown: 0, with its message
+      e.align = CurMap ? CurMap->getAlignFromString(alignWord, std::string(TalkFile) + ": ") : 0;  // unknown: 0, with its message
       try {
         e.text = in.readLine();
       } catch (const VbError&) {

@@ -57,7 +57,8 @@ bool CInterface::readBountyFile() {
       d.name = rec[0];
       d.text = rec[1];
       d.reward = rewardOf(rec[2], static_cast<Integer>(i));
-      d.unit = CurMap->getUnitFromString(rec[3]);
+      d.unit = CurMap->getUnitFromString(
+          rec[3], std::string(BountyFile) + ": line " + std::to_string(i * BountyRecordLines + 4) + ": ");
     }
     bounties[i] = d;
   }

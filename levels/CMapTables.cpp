@@ -104,8 +104,8 @@ std::vector<std::string> splitBlanks(const std::string& line) {
 }
 }  // namespace
 
-Long CMap::getAlignFromString(const std::string& s) const {
-  return lookup(AlignKeywords, s, 0, "Unrecognized alignment: ");
+Long CMap::getAlignFromString(const std::string& s, const std::string& where) const {
+  return lookup(AlignKeywords, s, 0, "Unrecognized alignment: ", where);
 }
 
 Long CMap::getMountFromString(const std::string& s) const {
@@ -120,8 +120,8 @@ Long CMap::getShipFromString(const std::string& s) const {
   return lookup(ShipKeywords, s, -1, "Unrecognized ship: ");
 }
 
-Long CMap::getUnitFromString(const std::string& s) const {
-  return lookup(UnitKeywords, s, -1, "Unexpected unit type: ");
+Long CMap::getUnitFromString(const std::string& s, const std::string& where) const {
+  return lookup(UnitKeywords, s, -1, "Unexpected unit type: ", where);
 }
 
 bool CMap::isUnitKeyword(const std::string& s) {

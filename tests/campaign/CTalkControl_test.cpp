@@ -136,7 +136,7 @@ TEST_F(TalkLinesTest, DamagedOrMissingFilesLeaveDotsAndAMessage) {
     CTalkControl talk;
     EXPECT_EQ(talk.getLastEntry(), c.entries) << c.told;
     EXPECT_EQ(MsgLog[0], c.told);
-    EXPECT_EQ(loggedCount("talk.pnd"), 1) << MsgLog[1];
+    EXPECT_EQ(loggedCount("talk.pnd") - loggedCount("talk.pnd: Unrecognized alignment"), 1) << MsgLog[1];
     for (const std::string& line : MsgLog)
       for (char ch : line) EXPECT_TRUE(ch >= ' ' && ch < 0x7f) << line;
     ASSERT_TRUE(firstPlayerNotice());
@@ -170,6 +170,6 @@ TEST_F(TalkLinesTest, ALineOfAnUnknownAlignmentIsNeutral) {
   EXPECT_EQ(talk.getRandomTalk(talkChatter, Neutral, 0, 0, 0, 0), "lost");
   EXPECT_EQ(talk.getRandomTalk(talkGas, Neutral, 30, 0, 0, 0), "Pay $30");  // an empty word too
   EXPECT_EQ(talk.getRandomTalk(talkChatter, Zombie, 0, 0, 0, 0), "brains");
-  EXPECT_TRUE(logged("Unrecognized alignment: nowhere?"));
+  EXPECT_TRUE(logged("\\data\\talk.pnd: Unrecognized alignment: nowhere?"));
   EXPECT_FALSE(firstPlayerNotice());
 }

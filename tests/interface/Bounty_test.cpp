@@ -126,7 +126,7 @@ TEST_F(BountyTest, RecordsKeepNameTextRewardAndUnit) {
   EXPECT_EQ(bp().text(0), "flies a red ship");
   EXPECT_EQ(gi->getBountyUnit(0), 10);
   EXPECT_EQ(gi->getBountyUnit(1), -1);
-  EXPECT_TRUE(logged("Unexpected unit type: no_such_unit"));
+  EXPECT_TRUE(logged("\\data\\bounty.pnd: line 9: Unexpected unit type: no_such_unit"));  // record 1's unit line
   EXPECT_TRUE(logged("Bounty 6: reward out of range"));
   EXPECT_EQ(gi->getBountyUnit(63), 10);
   EXPECT_THROW(gi->getBountyName(64), VbError);
