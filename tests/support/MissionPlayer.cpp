@@ -707,8 +707,11 @@ class MissionPlayTest::Pilot {
   void end() {
     hands.releaseAll();
     r.ended = true;
-    // At the job's end: those still flying at the player, neither leaving nor at peace with it.
-    for (const Foe& f : foes)
+    // At the job's end: those still flying at the player, neither leaving nor at peace with it. A
+    // job lost by leaving ends with the pilot past the tunnel's mouth (warp frame 10), out of the
+    // map and of every gun on it.
+    const bool leaving = me().getRealWarp() >= 10;
+    for (const Foe& f : leaving ? std::vector<Foe>{} : foes)
       if (f.ship->Armor >= 0 && f.ship->getDeathThroes() == 0 && f.ship->autoEvac != 2 && f.ship->checkAIHostile(0))
         r.foesLeft.push_back("ship " + std::to_string(f.slot) + " \"" + f.tag + "\"");
     r.result = MissionControl->MissionCompleteFrame;
@@ -1245,9 +1248,8 @@ void expectPlayed(const MissionCase& c, const MissionRun& r) {
     EXPECT_GT(r.result, 10.0f) << c.file << ": \"mission failed!\"" << seen;
     EXPECT_FALSE(r.recorded) << c.file;
   }
-  // Once the job is won, its own attackers stand down or leave.
-  if (c.passes)
-    for (const std::string& f : r.foesLeft) ADD_FAILURE() << c.file << ": " << f << " still attacks when the job is won";
+  // Once the job is over, won or lost, its own attackers stand down or leave.
+  for (const std::string& f : r.foesLeft) ADD_FAILURE() << c.file << ": " << f << " still attacks when the job is over";
   EXPECT_EQ(r.paid, c.pay) << c.file;
   if (c.atLeast > 0) {
     EXPECT_GE(r.seconds, c.atLeast) << c.file << " ended before its clock";

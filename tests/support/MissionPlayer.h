@@ -115,5 +115,5 @@ std::string missionCaseName(const ::testing::TestParamInfo<MissionCase>& info);
 // the pay, the record; in a case won by input, the kill check: the case's `down` tags are ships
 // its script means to be downed (every one the script waits for among them), and every ship
 // carrying one came, went down, and took more than half of its damage from the pilot's shots; in
-// a won case, no ship the script turned on the player still flies at it when the job ends.
+// any case, won or lost, no ship the script turned on the player still flies at it when the job ends.
 void expectPlayed(const MissionCase& c, const MissionRun& r);
