@@ -182,6 +182,20 @@ void makeStagingFolder(const fs::path& p, bool parentsToo) {
   vbRaise(vberr::PathNotFound, "Path not found (" + gamePathOf(folder.string()) + ")");
 }
 
+// The six texts (index kind + 1) written afresh into the staging folder p, each file synced; a
+// write that fails leaves no staging behind and raises.
+void writeStagedSet(const fs::path& p, bool parentsToo, const std::string (&files)[LastKind + 2]) {
+  removeTree(p);
+  makeStagingFolder(p, parentsToo);
+  try {
+    for (Integer kind = -1; kind <= LastKind; ++kind)
+      writeFileAtomic((p / fileName(kind)).string(), files[kind + 1]);
+  } catch (...) {
+    removeTree(p);
+    throw;
+  }
+}
+
 // ---- the retired copy -------------------------------------------------------------------------
 
 // An entry of the retired copy that stays in it, and why; name "" is the folder itself.
@@ -374,15 +388,7 @@ void tellInPlaceUnfinished(const SlotDirs& d, Integer slot, const std::string& w
 // The whole set written in place inside the slot folder (see the opening comment).
 void saveInPlace(const SlotDirs& d, Integer slot, const std::string (&files)[LastKind + 2]) {
   if (const std::string why = inPlaceBlocker(d); !why.empty()) raiseRefused(why);
-  removeTree(d.inStaged);
-  makeStagingFolder(d.inStaged, false);
-  try {
-    for (Integer kind = -1; kind <= LastKind; ++kind)
-      writeFileAtomic((d.inStaged / fileName(kind)).string(), files[kind + 1]);
-  } catch (...) {
-    removeTree(d.inStaged);
-    throw;
-  }
+  writeStagedSet(d.inStaged, false, files);
   if (const int err = renamePath(d.inStaged.string(), d.inReady.string())) {
     removeTree(d.inStaged);
     raiseFolderUnwritable(d.slot, err);
@@ -621,16 +627,8 @@ void CPlayer::Save(Integer slot, const std::string& title, Integer ship, Integer
     saveInPlace(d, slot, files);
     return;
   }
-  removeTree(d.staged);
   // The game's own data folder is made when missing; the folders a link leads through are not.
-  makeStagingFolder(d.staged, !d.linked);
-  try {
-    for (Integer kind2 = -1; kind2 <= LastKind; ++kind2)
-      writeFileAtomic((d.staged / fileName(kind2)).string(), files[kind2 + 1]);
-  } catch (...) {
-    removeTree(d.staged);
-    throw;
-  }
+  writeStagedSet(d.staged, !d.linked, files);
   if (hadSlot) {
     if (const int err = renamePath(d.slot.string(), d.retired.string())) {
       removeTree(d.staged);

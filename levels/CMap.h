@@ -169,13 +169,15 @@ class CMap {
 
   // Keyword tables (keywords compared lower-case). An unknown keyword logs its message and
   // gives 0 for an alignment, -1 otherwise.
-  // where: the file (and line) that named s, leading the message of an unknown word
-  // ("\\data\\bounty.pnd: line 4: "); "" when the caller names none.
-  Long getAlignFromString(const std::string& s, const std::string& where = "") const;
+  Long getAlignFromString(const std::string& s) const;
   Long getMountFromString(const std::string& s) const;
   Long getSecondaryFromString(const std::string& s) const;
   Long getShipFromString(const std::string& s) const;
-  Long getUnitFromString(const std::string& s, const std::string& where = "") const;
+  Long getUnitFromString(const std::string& s) const;
+  // The same for a word read from a file: where, the file (and line) that named it, leads the
+  // message of an unknown word ("\data\bounty.pnd: line 4: ").
+  Long getAlignFromString(const std::string& s, const std::string& where) const;
+  Long getUnitFromString(const std::string& s, const std::string& where) const;
   // Whether s names a unit type, with no message (a mission script checks its spawns with it).
   static bool isUnitKeyword(const std::string& s);
   std::string getShipDriverTexture(Long unit) const;  // CharTexture1 of the unit

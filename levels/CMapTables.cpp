@@ -104,6 +104,8 @@ std::vector<std::string> splitBlanks(const std::string& line) {
 }
 }  // namespace
 
+Long CMap::getAlignFromString(const std::string& s) const { return getAlignFromString(s, ""); }
+
 Long CMap::getAlignFromString(const std::string& s, const std::string& where) const {
   return lookup(AlignKeywords, s, 0, "Unrecognized alignment: ", where);
 }
@@ -119,6 +121,8 @@ Long CMap::getSecondaryFromString(const std::string& s) const {
 Long CMap::getShipFromString(const std::string& s) const {
   return lookup(ShipKeywords, s, -1, "Unrecognized ship: ");
 }
+
+Long CMap::getUnitFromString(const std::string& s) const { return getUnitFromString(s, ""); }
 
 Long CMap::getUnitFromString(const std::string& s, const std::string& where) const {
   return lookup(UnitKeywords, s, -1, "Unexpected unit type: ", where);
