@@ -23,9 +23,6 @@ namespace {
 
 void logMessage(const std::string& text) { addMessage(text, false); }
 
-// A word or file name from the disk, quoted in a message as printable text.
-std::string quoted(const std::string& name) { return printableExcerpt(name, 80); }
-
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Every occurrence of find in s becomes with; the search resumes after the inserted text.
@@ -129,7 +126,7 @@ void CMissionControl::applyHeaderLine(MissionDef& def, const std::string& line, 
     else if (value == "ninja") def.align = 3;
     else if (value == "any") def.align = AnyAlign;
     else {
-      logMessage("Unidentified alignment: " + quoted(value) + " in mission " + quoted(def.file) + ".");
+      logMessage("Unidentified alignment: " + printableWord(value) + " in mission " + printableWord(def.file) + ".");
       def.align = 0;
     }
   } else if (key == "owner") {
@@ -153,7 +150,7 @@ void CMissionControl::applyHeaderLine(MissionDef& def, const std::string& line, 
     def.random = World ? World->FindRandomDestNode() : -1;
     if (def.random >= 0) def.landing = World->findRandomLanding(def.random);
   } else {
-    logMessage("Unidentified #def: " + quoted(key) + " in mission " + quoted(def.file) + ".");
+    logMessage("Unidentified #def: " + printableWord(key) + " in mission " + printableWord(def.file) + ".");
   }
 }
 
@@ -184,7 +181,7 @@ void CMissionControl::GetMissionDefs() {
     try {
       readHeader(def);
     } catch (const VbError& e) {
-      logMessage("Error in mission " + quoted(name) + ": " + errorText(e));
+      logMessage("Error in mission " + printableWord(name) + ": " + errorText(e));
       continue;
     }
     MissionDefs.push_back(def);
@@ -281,7 +278,7 @@ void CMissionControl::LoadMission(const std::string& file, Integer node, const s
   // A script that cannot be read, or holds nothing for phase 0 (where every mission starts), is
   // reported (forced: the player is left flying with no mission) with its file; nothing runs.
   auto fail = [&](const std::string& why) {
-    addMessage("Error in mission " + quoted(file) + ": " + why + " (" + printableName(path) + ")", true);
+    addMessage("Error in mission " + printableWord(file) + ": " + why + " (" + printableName(path) + ")", true);
   };
   std::vector<std::string> lines;
   try {

@@ -131,9 +131,6 @@ Single number(const std::string& s) {
 
 void logMessage(const std::string& text) { addMessage(text, false); }
 
-// A name from a script, quoted in a message: printable text, at most 80 characters.
-std::string quoted(const std::string& name) { return printableExcerpt(name, 80); }
-
 const char* const NoJump = "The script goes on without the jump";
 
 }  // namespace
@@ -253,7 +250,7 @@ void CMissionPhase::scriptFault(Long fileLine, const std::string& message, const
 void CMissionPhase::gotoTag(const std::string& name, Long fileLine) {
   const Integer at = findTag(name);
   if (at < 0)
-    scriptFault(fileLine, "can't find tag: " + quoted(name), "", NoJump);
+    scriptFault(fileLine, "can't find tag: " + printableWord(name), "", NoJump);
   else
     LineIndex = at;
 }
@@ -261,7 +258,7 @@ void CMissionPhase::gotoTag(const std::string& name, Long fileLine) {
 void CMissionPhase::forceGotoGoal() {
   const Integer at = findTag(GoalTag);
   if (at < 0) {
-    scriptFault(GoalTagLine, "can't find tag: " + quoted(GoalTag), "", NoJump);
+    scriptFault(GoalTagLine, "can't find tag: " + printableWord(GoalTag), "", NoJump);
   } else {
     LineIndex = static_cast<Integer>(at + 1);
   }
@@ -378,7 +375,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
   // the unit table; a named one is the script's fault ("null", an empty unit, is not).
   auto spawn = [&](Single x, Single y, Single h) {
     if (!CMap::isUnitKeyword(a[1]))
-      scriptFault(line.fileLine, "Unexpected unit type: " + quoted(a[1]), "",
+      scriptFault(line.fileLine, "Unexpected unit type: " + printableWord(a[1]), "",
                   a[1].empty() ? "" : "No ship of that unit appears; the script goes on");
     else if (CurMap)
       CurMap->MissionSpawn(a[1], a[0], x, y, h);
@@ -430,7 +427,7 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
         const std::string tag = Trim(a[1]);
         const Integer focus = findShip(tag);
         if (GameInterface) GameInterface->PopFocID = focus;
-        if (focus < 0) scriptFault(line.fileLine, "Can't find popup focus: " + quoted(tag), "", "");
+        if (focus < 0) scriptFault(line.fileLine, "Can't find popup focus: " + printableWord(tag), "", "");
       }
       return true;
     }
@@ -438,7 +435,8 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
       const std::string word = LCase(a[0]);
       GoalLand = landingType(word);
       if (GoalLand < 0) {
-        scriptFault(line.fileLine, "Unrecognized struct: " + quoted(word), "", "No landing is linked; the script goes on");
+        scriptFault(line.fileLine, "Unrecognized struct: " + printableWord(word), "",
+                    "No landing is linked; the script goes on");
       } else {
         GoalTag = a[1];
         GoalTagLine = line.fileLine;
@@ -479,7 +477,8 @@ bool CMissionPhase::runLine(const ScriptLine& line) {
     case cSpawnXY: spawn(number(a[2]), number(a[3]), -1); break;
     case cSpawnUp: spawn(number(a[2]), number(a[3]), 101); break;
     case cSpecialGift:
-      if (!setSpecialGift(a[0], a[1])) scriptFault(line.fileLine, "special tractor fail: " + quoted(a[0]), "", "");
+      if (!setSpecialGift(a[0], a[1]))
+        scriptFault(line.fileLine, "special tractor fail: " + printableWord(a[0]), "", "");
       GoalTagLine = line.fileLine;
       break;
     case cExplodeWarp:

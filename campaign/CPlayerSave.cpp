@@ -436,11 +436,11 @@ Recovery recoverSlot(const SlotDirs& d, Integer slot) {
   if (number == vberr::FileNotFound || number == vberr::FileAccess) {
     std::string where;
     const std::string folder = folderTrouble(SlotDirs(slot), where);
-    if (!folder.empty()) vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + where + "): " + folder);
+    if (!folder.empty()) vbRaise(number, slotName(slot) + " (" + where + "): " + folder);
     reason = unreadableFileReason(resolvePath(CPlayer::SlotReadFile(slot, kind)));
   }
   if (reason.empty()) reason = errorText(e);
-  vbRaise(number, "save slot " + std::to_string(slot + 1) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
+  vbRaise(number, slotName(slot) + " (" + CPlayer::SlotFile(slot, kind) + "): " + reason);
 }
 
 // Ships(i); VbError 9 outside the array, 91 for an empty slot of it.
@@ -751,7 +751,7 @@ bool CPlayer::readWholeSlot(Integer slot, CPlayer& mother, const std::array<CPla
   {
     std::string where;
     const std::string folder = folderTrouble(SlotDirs(slot), where);
-    if (!folder.empty()) vbRaise(vberr::FileAccess, "save slot " + std::to_string(slot + 1) + " (" + where + "): " + folder);
+    if (!folder.empty()) vbRaise(vberr::FileAccess, slotName(slot) + " (" + where + "): " + folder);
   }
   {
     ItemReader in = [&] {
@@ -821,13 +821,12 @@ void CPlayer::Load(Integer slot, Integer ship, Integer kind) {
   CPlayer game(*this);
   if (!readWholeSlot(slot, *mother, {subs[0].get(), subs[1].get(), subs[2].get(), subs[3].get()}, game, head)) return;
   // The game resumes only where it can be played: its ship's design and its node's map whole.
-  const std::string slotName = "save slot " + std::to_string(slot + 1);
   if (!shipDefReadable(game.ShipType))
-    vbRaise(vberr::FileAccess, slotName + ": its ship cannot be read (" + shipDefPath(game.ShipType) + ")");
+    vbRaise(vberr::FileAccess, slotName(slot) + ": its ship cannot be read (" + shipDefPath(game.ShipType) + ")");
   if (World) {
     const FileProblem problem = World->nodeMapProblem(head.node);
     if (!problem.empty())
-      vbRaise(vberr::FileAccess, slotName + ": " + problem.text() + ". " + World->cannotEnter(head.node));
+      vbRaise(vberr::FileAccess, slotName(slot) + ": " + problem.text() + ". " + World->cannotEnter(head.node));
   }
 
   // 1..5. All read: the game resumes from the slot.

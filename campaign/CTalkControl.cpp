@@ -59,7 +59,8 @@ void CTalkControl::readTalkFile() {
         break;
       }
       const std::string alignWord = in.readString();
-      e.align = CurMap ? CurMap->getAlignFromString(alignWord, std::string(TalkFile) + ": ") : 0;  // unknown: 0, with its message
+      // An unknown word reads 0, with its message naming the file.
+      e.align = CurMap ? CurMap->getAlignFromString(alignWord, std::string(TalkFile) + ": ") : 0;
       try {
         e.text = in.readLine();
       } catch (const VbError&) {

@@ -73,3 +73,6 @@ std::string printableExcerpt(const std::string& raw, size_t maxChars = 24);
 // A file or texture name quoted whole in a message: printableExcerpt with no cut, so a zero byte
 // read from a damaged file shows as '?' instead of ending the line.
 inline std::string printableName(const std::string& name) { return printableExcerpt(name, name.size()); }
+// A word read from a file (a tag, a keyword, a file name of a folder listing) quoted in a log line:
+// printableExcerpt cut at 80 characters.
+inline std::string printableWord(const std::string& word) { return printableExcerpt(word, 80); }

@@ -92,21 +92,33 @@ size_t unitLength(const std::string& s, size_t i) { return s[i] == '[' ? std::mi
 
 bool breaksAfter(char c) { return c == ' ' || c == '-' || c == '\\' || c == '/'; }
 
+// The pen of a line drawn at size: a blank moves it SpaceStep, a glyph its table width, and each
+// glyph's cell may reach GlyphCell past where the glyph starts. Codes ('[') move nothing.
+struct NoticePen {
+  Single size;
+  Single pen = 0, right = 0;
+  void add(char c) {
+    if (c == '[') return;
+    if (c == ' ') {
+      pen += SpaceStep * size;
+      return;
+    }
+    right = pen + GlyphCell * size;
+    pen += CText::getCharWidth(c) * size;
+  }
+  Single width() const { return std::max(pen, right); }  // the line's glyph cells included
+};
+
 // A line being wrapped, unit by unit (a code or a character), with the width of every prefix.
 class WrapLine {
  public:
-  explicit WrapLine(Single size) : size_(size) {}
+  explicit WrapLine(Single size) : size_(size), pen_{size} {}
   void add(const std::string& unit) {
     const char c = unit[0];
-    if (c == ' ') {
-      pen_ += SpaceStep * size_;
-    } else if (c != '[') {
-      right_ = pen_ + GlyphCell * size_;  // a glyph covers its whole cell at most
-      pen_ += CText::getCharWidth(c) * size_;
-      inked_ = std::max(pen_, right_);
-    }
+    pen_.add(c);
+    if (c != ' ' && c != '[') inked_ = pen_.width();
     text_ += unit;
-    units_.push_back(Unit{text_.size(), std::max(pen_, right_), inked_});
+    units_.push_back(Unit{text_.size(), pen_.width(), inked_});
   }
   Single width() const { return units_.empty() ? 0 : units_.back().width; }
   bool empty() const { return units_.empty(); }
@@ -145,12 +157,14 @@ class WrapLine {
   void clear() {
     text_.clear();
     units_.clear();
-    pen_ = right_ = inked_ = 0;
+    pen_ = NoticePen{size_};
+    inked_ = 0;
   }
   Single size_;
   std::string text_;
   std::vector<Unit> units_;
-  Single pen_ = 0, right_ = 0, inked_ = 0;
+  NoticePen pen_;
+  Single inked_ = 0;  // the width up to the last glyph (blanks at the end left out)
 };
 
 // Greedy wrap by what is drawn: a line breaks after its last blank, hyphen or path separator that
@@ -183,18 +197,9 @@ const CInterface::NoticeLayout& noticeLayoutFor(const std::string& text, Single 
 }  // namespace
 
 Single CInterface::noticeLineWidth(const std::string& line, Single size) {
-  Single pen = 0, right = 0;
-  for (size_t i = 0; i < line.size(); i += unitLength(line, i)) {
-    const char c = line[i];
-    if (c == '[') continue;
-    if (c == ' ') {
-      pen += SpaceStep * size;
-      continue;
-    }
-    right = pen + GlyphCell * size;  // a glyph covers its whole cell at most
-    pen += CText::getCharWidth(c) * size;
-  }
-  return std::max(pen, right);
+  NoticePen pen{size};
+  for (size_t i = 0; i < line.size(); i += unitLength(line, i)) pen.add(line[i]);
+  return pen.width();
 }
 
 CInterface::NoticeLayout CInterface::layoutNotice(const std::string& text, Single screenHeight) {
@@ -231,7 +236,8 @@ void CInterface::drawNotice(bool click) {
   if (!n) return;
   MouseClicked = click;
   const NoticeLayout& L =
-      noticeLayoutFor("[Y]" + noticeShown(n->title) + ":[y] " + noticeShown(n->text), static_cast<Single>(ScreenHeight));
+      noticeLayoutFor("[Y]" + noticeShown(n->title) + ":[y] " + noticeShown(n->text),
+                      static_cast<Single>(ScreenHeight));
   const D3DXVECTOR2 corner = rectToScreen(NoticeWidth, L.height);
   CText& t = gameText();
   t.setColor(255, 255, 255);

@@ -82,7 +82,7 @@ template <size_t N>
 Long lookup(const Keyword (&table)[N], const std::string& s, Long unknown, const char* message,
             const std::string& where = "") {
   if (const Keyword* e = findWord(table, s)) return e->value;
-  addMessage(where + message + printableExcerpt(s, 80), false);
+  addMessage(where + message + printableWord(s), false);
   return unknown;
 }
 

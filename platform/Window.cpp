@@ -927,7 +927,8 @@ Long MsgBox(const std::string& text, Long style, const std::string& title) {
                    : (style & vbExclamation) ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
     // The box is shown on the first display, centred; it is as wide as its longest line.
     SDL_Rect usable{0, 0, 800, 600};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = SDL_Rect{0, 0, 800, 600};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+      usable = SDL_Rect{0, 0, 800, 600};
     std::string shown;
     {
       const BoxFont font;

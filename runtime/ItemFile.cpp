@@ -323,15 +323,23 @@ bool isWriteTemporary(const std::string& name, const std::string& base) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// The entries of realFolder other than "." and ".." (none when it cannot be read).
+std::vector<std::string> folderEntries(const std::string& realFolder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(realFolder.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 // Removes from realFolder the regular files that are write temporaries of base (see above).
 void removeTemporaries(const std::string& realFolder, const std::string& base) {
-  DIR* d = ::opendir(realFolder.c_str());
-  if (!d) return;
-  std::vector<std::string> left;
-  while (const dirent* e = ::readdir(d))
-    if (isWriteTemporary(e->d_name, base)) left.push_back(e->d_name);
-  ::closedir(d);
-  for (const std::string& name : left) {
+  for (const std::string& name : folderEntries(realFolder)) {
+    if (!isWriteTemporary(name, base)) continue;
     const std::string path = realFolder + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
@@ -340,26 +348,19 @@ void removeTemporaries(const std::string& realFolder, const std::string& base) {
 }  // namespace
 
 void removeWriteLeftovers(const std::string& realFolder) {
-  removeTemporaries(realFolder, "");
-  // A write through a link puts its temporary beside the link chain's end, wherever that is.
-  DIR* d = ::opendir(realFolder.c_str());
-  if (!d) return;
-  std::vector<std::string> links;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+  for (const std::string& name : folderEntries(realFolder)) {
+    const std::string path = realFolder + "/" + name;
     struct stat st;
-    if (name != "." && name != ".." && ::lstat((realFolder + "/" + name).c_str(), &st) == 0 &&
-        S_ISLNK(st.st_mode))
-      links.push_back(name);
-  }
-  ::closedir(d);
-  for (const std::string& name : links) {
-    int err = 0;
-    const std::string target = followLinks(realFolder + "/" + name, err);
-    if (err != 0 || target.empty()) continue;  // a loop
-    const size_t slash = target.rfind('/');
-    if (slash == std::string::npos || slash + 1 >= target.size()) continue;
-    removeTemporaries(slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1));
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode) && isWriteTemporary(name, "")) {
+      ::unlink(path.c_str());
+    } else if (S_ISLNK(st.st_mode)) {
+      // A write through a link puts its temporary beside the link chain's end, wherever that is.
+      int err = 0;
+      const std::string target = followLinks(path, err);
+      if (err != 0 || target.empty() || target.back() == '/') continue;  // a loop, or no file named
+      removeTemporaries(parentFolder(target), target.substr(target.rfind('/') + 1));
+    }
   }
 }
 
