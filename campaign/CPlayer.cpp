@@ -9,6 +9,7 @@
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "engine/MediaHandles.h"
 #include "engine/MessageLog.h"
 #include "engine/PlayerNotices.h"
@@ -620,6 +621,11 @@ void CPlayer::WriteCheats() {
   ItemWriter out(CheatsFile);
   for (int i = 0; i < CheatsStored; ++i) out.writeNumber(CheatFlags[i]).endLine();
   commitNamed(out, CheatsFile);
+}
+
+void CPlayer::RemoveCutWrites() {
+  for (const char* f : {OptionsFile, CheatsFile}) removeWriteLeftoversOf(resolvePath(f));
+  SaveSlots::removeCutWrites();
 }
 
 bool CPlayer::storeCheats() {

@@ -176,49 +176,23 @@ class CPlayer {
   // ("cheats not saved", the file and why) and the flags stay as they are in the record; false then.
   bool storeCheats();
 
-  // Save slots 0..6: the folder "\data\save" + slot holds "save.pnd" (kind -1, the whole game),
+  // Save slots 0..6 (campaign/SaveSlots keeps their files): "save.pnd" (kind -1, the whole game),
   // "mother.pnd" (kind 0, MotherPlayer) and "sub1.pnd".."sub4.pnd" (kind 1..4, SubPlayers(0..3)).
-  // Save with kind -1 writes all six files of the slot as one set: a crash at any moment leaves
-  // either the old slot or the new one, never a mixture; the position written is that of
-  // Ships(ship). A game file of the slot that is a link is written where it leads and stays a link;
-  // one that cannot be written so (a loop, a folder or a protected file at its end) is refused,
-  // naming it, before anything changes. Load with kind -1 reads the whole slot and resumes the
-  // game on its map, rebuilding Ships(ship); a slot whose "save.pnd" holds the deleted-slot marker
-  // changes nothing. A missing or damaged slot raises VbError (its message names the slot and the
-  // file) before anything of the running game is changed. Slot outside 0..6 or kind outside -1..4:
-  // VbError 9.
+  // Save with kind -1 writes all six files of the slot as one set (SaveSlots::writeSet: a crash at
+  // any moment leaves either the old slot or the new one; what they cannot be put into is refused
+  // before anything changes); the position written is that of Ships(ship). Load with kind -1 reads
+  // the whole slot and resumes the game on its map, rebuilding Ships(ship); a slot whose "save.pnd"
+  // holds the deleted-slot marker changes nothing. A missing or damaged slot raises VbError (its
+  // message names the slot and the file) before anything of the running game is changed. Slot
+  // outside 0..6 or kind outside -1..4: VbError 9.
   void Save(Integer slot, const std::string& title, Integer ship, Integer kind);
   void Load(Integer slot, Integer ship, Integer kind);
   // What keeps slot from loading as a whole game (Load's error text, naming the slot and the file),
   // "" when it would load or holds no game. Reads the slot's files, changes nothing.
   std::string SlotDamage(Integer slot) const;
-  static std::string SlotFolder(Integer slot);            // "\data\save" + slot
-  static std::string SlotFile(Integer slot, Integer kind);  // the file of a kind in that folder
-  static const char* const EmptySlotMarker;                // "*nil*" in double quotes, the whole line
-  // Finishes or undoes a slot write that was cut off (a crash between its renames), so the slot
-  // folder holds a whole slot again: the new copy when it holds all six files, else the old one;
-  // what else the old folder held moves into the slot. A set saved in place that was committed is
-  // put in place; one that was not is dropped. Save and Load call it, and so do readers of slot
-  // files. Where the renames fail (the medium has become read-only) the folders stay as they are.
-  // tellWhatStays: what is left in the way of the slot's next save (an old copy neither emptied nor
-  // set aside, a committed set that cannot be put in place) is told to the player, naming where.
-  static void RecoverSlot(Integer slot, bool tellWhatStays = false);
-  // The file of a kind in the folder that holds the slot's complete copy: the slot folder, or while
-  // a swap stays unfinished (see RecoverSlot) the complete new copy, else the old one. Readers use it.
-  static std::string SlotReadFile(Integer slot, Integer kind);
-  // True when anything stands under the name of one of the slot's six files (SlotReadFile): a file,
-  // a folder, a pipe, a link that leads nowhere. A slot without any holds no game; one whose
-  // "save.pnd" cannot be read beside them is damaged (SlotDamage says why). Opens nothing.
-  static bool SlotHasFiles(Integer slot);
-  // Why the slot folder cannot be used, "\data\save2: a file, not a folder" (or "the folder cannot be
-  // read (permission denied)", "a link that leads back to itself, not a folder"; a linked slot names
-  // the folder its link leads to); "" when it can, or when there is none. Such a slot is damaged:
-  // it lists as "?", Load and SlotDamage say why, and Save refuses with this text. Opens nothing but
-  // the folder.
-  static std::string SlotFolderTrouble(Integer slot);
-  // The program's start: every slot recovered (RecoverSlot, telling what stays) and what writes cut
-  // off by a kill or a crash left (their temporaries) removed from "\data" and the slot folders, and
-  // beside the files their links lead to.
+  static const char* const EmptySlotMarker;  // "*nil*" in double quotes, the whole line
+  // The program's start: what writes cut off by a kill or a crash left of the player's files (the
+  // options and cheat files and the save slots, SaveSlots::removeCutWrites) is removed or put right.
   static void RemoveCutWrites();
 
   static constexpr int KeyCount = 32;
@@ -241,7 +215,7 @@ class CPlayer {
     Single x = 0, y = 0, e = 0;
     Integer node = 0;
   };
-  std::string slotText(const std::string& title, Integer ship, Integer kind) const;
+  std::string slotText(const std::string& title, Integer ship) const;
   void readSlot(ItemReader& in, Integer kind, SlotHead& head);
   // File kind of slot read into rec (VbError naming the slot and the file when it cannot be read
   // whole); False, rec untouched, for the deleted-slot marker.

@@ -5,6 +5,7 @@
 #include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "engine/GameGlobals.h"
 #include "fuzz/FuzzGame.h"
 #include "interface/CInterface.h"
@@ -26,14 +27,14 @@ void setUpGame() {
   MotherPlayer = std::make_shared<CPlayer>();
   MotherPlayer->ShipType = -1;
   for (auto& s : SubPlayers) s = std::make_shared<CPlayer>();
-  for (Integer k = 0; k <= 4; ++k) fuzzWrite(CPlayer::SlotFile(0, k), "\"*nil*\"\r\n");
+  for (Integer k = 0; k <= 4; ++k) fuzzWrite(SaveSlots::file(0, k), "\"*nil*\"\r\n");
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (setUpGame(), true);
   (void)ready;
-  fuzzWrite(CPlayer::SlotFile(0, -1), data, size);
+  fuzzWrite(SaveSlots::file(0, -1), data, size);
   Player = std::make_shared<CPlayer>();
   fuzzRun([] { Player->Load(0, 0, -1); });
   return 0;

@@ -136,10 +136,11 @@ void FormMain::Form_Load() {
     installMessageLog();
     installTerminationSignals();
     resetPlayerNotices();
-    // What writes cut off by a kill or a crash left goes before anything reads: the game's files
-    // and save slots, and the editors' folders.
+    // What writes cut off by a kill or a crash left goes before anything reads: of the player's
+    // files and save slots, and of the files the editors write (any ".pnd" of their folders).
     CPlayer::RemoveCutWrites();
-    for (const char* folder : {"\\maps", "\\ships", "\\structures"}) removeWriteLeftovers(resolvePath(folder));
+    for (const char* folder : {"\\maps", "\\ships", "\\structures"})
+      removeWriteLeftoversIn(resolvePath(folder), ".pnd");
     // 1..3
     if (!DX) DX = std::make_shared<DirectX8>();
     D3D = DX->Direct3DCreate();

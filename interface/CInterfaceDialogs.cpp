@@ -11,6 +11,7 @@
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
+#include "campaign/SaveSlots.h"
 #include "engine/CText.h"
 #include "engine/GameGlobals.h"
 #include "engine/MessageLog.h"
@@ -258,13 +259,10 @@ void CInterface::drawConfirmDelete() {
     // A refused write leaves the slot as it was; the box closes and the slot screen tells why. The
     // marker goes where readers take the slot's "save.pnd" from (a committed save not yet put in
     // place included, so that it cannot bring the game back), through a link where that is one.
-    const std::string file = CPlayer::SlotFile(curSlot, -1);
+    const std::string file = SaveSlots::file(curSlot, -1);
     bool deleted = false;
     try {
-      CPlayer::RecoverSlot(curSlot);
-      ItemWriter w(CPlayer::SlotReadFile(curSlot, -1));
-      w.writeString("*nil*").endLine();
-      w.commit();
+      SaveSlots::writeFile(curSlot, -1, std::string(CPlayer::EmptySlotMarker) + "\r\n");
       deleted = true;
     } catch (const std::exception& e) {
       tellPlayer("slot " + std::to_string(curSlot + 1) + " not deleted (" + file + ")", errorText(e));
@@ -296,7 +294,7 @@ void CInterface::drawConfirmSave() {
       player().Save(curSlot, DateText(), playerShip, -1);
       saved = true;
     } catch (const std::exception& e) {
-      tellPlayer("game not saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
+      tellPlayer("game not saved in slot " + std::to_string(curSlot + 1) + " (" + SaveSlots::folder(curSlot) + ")",
                  errorText(e));
     }
     if (saved) {

@@ -6,6 +6,7 @@
 #include "audio/CMusic.h"
 #include "audio/soundMod.h"
 #include "campaign/CPlayer.h"
+#include "campaign/SaveSlots.h"
 #include "engine/CText.h"
 #include "engine/CTextureMonster.h"
 #include "engine/GameGlobals.h"
@@ -204,7 +205,7 @@ void CInterface::newGameFinish() {
   try {
     player().Save(curSlot, DateText() + " (auto)", playerShip, -1);
   } catch (const std::exception& e) {
-    tellPlayer("new game not saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
+    tellPlayer("new game not saved in slot " + std::to_string(curSlot + 1) + " (" + SaveSlots::folder(curSlot) + ")",
                errorText(e), "finish! tries again; previous leads to the other slots.");
     return;
   }

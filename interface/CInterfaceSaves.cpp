@@ -4,6 +4,7 @@
 
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "engine/CText.h"
 #include "engine/CTextureMonster.h"
 #include "engine/GameGlobals.h"
@@ -20,9 +21,6 @@
 #include "ships/CShip.h"
 
 namespace {
-constexpr Integer SlotCount = 7;
-
-
 void say(Single x, Single y, const std::string& s, Long justify, Single size, Integer r, Integer g, Integer b) {
   CText& t = gameText();
   t.setSize(size);
@@ -32,11 +30,12 @@ void say(Single x, Single y, const std::string& s, Long justify, Single size, In
 }  // namespace
 
 void CInterface::ReadSaveList() {
-  for (Integer i = 0; i < SlotCount; ++i) {
-    CPlayer::RecoverSlot(i);
-    // A slot folder that cannot be opened (a file in its place, no permission, a link loop) may
-    // hold a game: damaged, not empty, so that no one saves over it unwarned; the preview tells why.
-    if (!CPlayer::SlotFolderTrouble(i).empty()) {
+  for (Integer i = 0; i < SaveSlots::Count; ++i) {
+    SaveSlots::recover(i);
+    // A slot folder that cannot be opened (a file in its place, no permission, a link loop or one
+    // that leads nowhere) may hold a game: damaged, not empty, so that no one saves over it
+    // unwarned; the preview tells why.
+    if (!SaveSlots::folderTrouble(i).empty()) {
       slotNames[i] = "?";
       continue;
     }
@@ -44,14 +43,14 @@ void CInterface::ReadSaveList() {
     // files, a folder, a pipe, a link that leads nowhere, not readable), is a damaged game named "?"
     // (the preview tells why); the other slots are read all the same. A slot with none of its files
     // has no game, like one that was deleted.
-    std::vector<std::string> lines;
+    std::string first;
     try {
-      lines = readLines(CPlayer::SlotReadFile(i, -1));
+      first = ItemReader::fromText(readFileBytes(SaveSlots::readPath(i, -1))).readLine();
     } catch (const std::exception&) {
-      slotNames[i] = CPlayer::SlotHasFiles(i) ? "?" : "";
+      slotNames[i] = SaveSlots::hasFiles(i) ? "?" : "";
       continue;
     }
-    slotNames[i] = lines.empty() ? "?" : lines[0] == CPlayer::EmptySlotMarker ? std::string() : lines[0];
+    slotNames[i] = first == CPlayer::EmptySlotMarker ? std::string() : first;
   }
   slotPreviewStale = true;
 }
@@ -73,7 +72,7 @@ void CInterface::doAutoSave(Integer k) {
     Player->Save(curSlot, GeneralDateText() + " (auto)", playerShip, -1);
     saved = true;
   } catch (const std::exception& e) {
-    tellPlayer("game not auto-saved in slot " + std::to_string(curSlot + 1) + " (" + CPlayer::SlotFolder(curSlot) + ")",
+    tellPlayer("game not auto-saved in slot " + std::to_string(curSlot + 1) + " (" + SaveSlots::folder(curSlot) + ")",
                errorText(e), "the slot holds the game saved before.");
   }
   // 7..8.
@@ -85,7 +84,7 @@ void CInterface::doAutoSave(Integer k) {
 
 void CInterface::readSlotPreview() {
   slotPreviewStale = false;
-  CPlayer::RecoverSlot(curSlot);
+  SaveSlots::recover(curSlot);
   // A slot that would not load shows why instead of its texts (which may be anything), once in the log.
   previewDamage = Player ? Player->SlotDamage(curSlot) : std::string();
   if (!previewDamage.empty()) {
@@ -94,8 +93,7 @@ void CInterface::readSlotPreview() {
     return;
   }
   vbAt(slotDamageLogged, curSlot).clear();
-  const std::string path = CPlayer::SlotReadFile(curSlot, -1);
-  ItemReader in(path);
+  ItemReader in = ItemReader::fromText(readFileBytes(SaveSlots::readPath(curSlot, -1)));
   in.readLine();  // name
   previewDriver = in.readLine();
   previewGunner = in.readLine();
@@ -131,7 +129,7 @@ void CInterface::drawGameManager(bool fromMenu, bool embedded) {
   }
 
   // Slot row.
-  for (Integer i = 0; i < SlotCount; ++i) {
+  for (Integer i = 0; i < SaveSlots::Count; ++i) {
     const Single tx = x0 + 22 + 65.0f * i;
     if (drawListArrowDown(tx, y0 + 30, i == curSlot) && i != curSlot) {
       curSlot = i;

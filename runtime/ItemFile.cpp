@@ -347,19 +347,29 @@ void removeTemporaries(const std::string& realFolder, const std::string& base) {
 }
 }  // namespace
 
-void removeWriteLeftovers(const std::string& realFolder) {
+void removeWriteLeftoversOf(const std::string& realPath) {
+  int err = 0;
+  const std::string end = followLinks(realPath, err);
+  struct stat st;
+  if (err != 0 || end.empty() || (::stat(end.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return;
+  removeTemporaries(parentFolder(end), end.substr(end.rfind('/') + 1));
+}
+
+void removeWriteLeftoversIn(const std::string& realFolder, const std::string& extension) {
   for (const std::string& name : folderEntries(realFolder)) {
     const std::string path = realFolder + "/" + name;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISREG(st.st_mode) && isWriteTemporary(name, "")) {
-      ::unlink(path.c_str());
-    } else if (S_ISLNK(st.st_mode)) {
-      // A write through a link puts its temporary beside the link chain's end, wherever that is.
-      int err = 0;
-      const std::string target = followLinks(path, err);
-      if (err != 0 || target.empty() || target.back() == '/') continue;  // a loop, or no file named
-      removeTemporaries(parentFolder(target), target.substr(target.rfind('/') + 1));
+    const size_t mark = name.rfind(WriteTemporaryMark);
+    const std::string target = S_ISREG(st.st_mode) && isWriteTemporary(name, "") ? name.substr(0, mark) : name;
+    const bool named = target.size() > extension.size() &&
+                       equalsIgnoreCase(target.substr(target.size() - extension.size()), extension);
+    if (!named) continue;
+    if (target == name) {
+      // A write through a link puts its temporary beside the chain's end.
+      if (S_ISLNK(st.st_mode)) removeWriteLeftoversOf(path);
+    } else if (::lstat((realFolder + "/" + target).c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      ::unlink(path.c_str());  // a temporary of such a file, where its write lands
     }
   }
 }

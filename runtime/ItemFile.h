@@ -84,13 +84,16 @@ inline constexpr const char* WriteTemporaryMark = ".quorvex-writing-";
 // folder of the file actually replaced.
 void writeFileAtomic(const std::string& realPath, const std::string& bytes);
 inline constexpr const char* WriteProtectedReason = "the file is write-protected";
-// Removes from a real folder (not below it) the temporaries that writes cut off by a kill or a
-// crash left there: regular files named exactly as above, and nothing else (a backup such as
-// "options.pnd.tmp-backup" or "save0.old" is the player's). For each entry of the folder that is a
-// symbolic link, the same is done beside the end of its chain, wherever that is, for that file's
-// own temporaries only ("save.pnd" -> "/x/s.pnd": "/x/s.pnd.quorvex-writing-Ab12Z9", nothing else
-// of /x). A folder that does not exist or cannot be read, and a link that loops, are left alone.
-void removeWriteLeftovers(const std::string& realFolder);
+// The program's start removes what writes cut off by a kill or a crash left, and nothing else:
+// the temporaries (regular files named as above) of the files the game itself writes, each only
+// where its write lands. removeWriteLeftoversOf takes one such file (a real path): its own
+// temporaries beside the end of its link chain when it is a link, else beside it; nothing when
+// that end is a folder or the chain loops. removeWriteLeftoversIn takes a folder whose files of one
+// extension (".pnd", ignoring case) the game may write, whatever their names (an editor's folder):
+// the temporaries of such names in it, and those beside the end of each link of such a name. A
+// folder that does not exist or cannot be read is left alone.
+void removeWriteLeftoversOf(const std::string& realPath);
+void removeWriteLeftoversIn(const std::string& realFolder, const std::string& extension);
 // Why writeFileAtomic would refuse to write a real path, "" when nothing is seen in its way: a
 // link that loops, a folder or other non-file at the end of the chain ("a folder, not a file"),
 // WriteProtectedReason, or what a temporary beside the target meets (writeRefusal: "the folder is

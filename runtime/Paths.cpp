@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,15 @@ bool wildMatch(const char* p, const char* s) {
   }
   while (*p == '*') ++p;
   return *p == 0;
+}
+
+// The end of a link chain as the system reaches it: a relative link's ".." taken from the folder
+// the link really is in (through any linked folder above it), not from the text of the path. The
+// path as it stands when that cannot be worked out.
+std::string whereItIs(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  return ec || real.empty() ? path : real.string();
 }
 }  // namespace
 
@@ -225,7 +236,7 @@ std::string followLinks(const std::string& realPath, int& err) {
   std::string path = realPath;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return hop == 0 ? path : whereItIs(path);
     std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n < 0) return path;  // gone meanwhile: the path is as good as any

@@ -32,12 +32,13 @@ bool entryExists(const std::string& realPath);      // an entry of any kind (a l
 // none, or the folder cannot be read), so that the choice does not depend on directory order.
 std::string entryNamed(const std::string& realFolder, const std::string& name);
 // Where a write to realPath lands: while the last component is a symbolic link, its target
-// (relative targets taken from the link's folder), so that a write through a link the player made
-// replaces the target and keeps the link. Folders above the last component are left as they are
-// (a rename inside a linked folder already reaches its target). A link's text that ends in '/' (or
-// "/.") leads where the same text without it does. A path that is not a link, or does not exist,
-// is returned as it is; a link chain that does not end within 40 steps (a loop) gives ""
-// with err set to ELOOP, and err 0 otherwise.
+// (relative targets taken from the folder the link really is in), so that a write through a link
+// the player made replaces the target and keeps the link. The end of a chain is given as the
+// system finds it, with no "." or ".." and no linked folder in it ("/home/me/out/ro.pnd", not
+// "<game>/data/save2/../../../out/ro.pnd"). A link's text that ends in '/' (or "/.") leads where
+// the same text without it does. A path that is not a link, or does not exist, is returned as it
+// is; a link chain that does not end within 40 steps (a loop) gives "" with err set to ELOOP, and
+// err 0 otherwise.
 std::string followLinks(const std::string& realPath, int& err);
 // The whole of a file in one pass: one open, one size query, the reads. Missing: no such file (a
 // path holding a zero byte names none); NotAFile: a folder or anything but a regular file;

@@ -1,7 +1,7 @@
 // Save slots: a whole game written and read back, the file layout's key lines, the carrier and
 // fleet records, deleted slots, damaged or missing slot files (reported, nothing changed or lost),
-// a slot write cut off at any point, and the slot folders as players arrange them (their own files
-// beside the game's, links, a disk of its own).
+// a slot write cut off at any point, slots an earlier version left half swapped, and the slot
+// folders as players arrange them (their own files beside the game's, case variants, links).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,21 +10,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "campaign/CMissionControl.h"
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "engine/GameGlobals.h"
-#include "game/GameMod.h"
 #include "engine/MessageLog.h"
 #include "engine/PlayerNotices.h"
+#include "game/GameMod.h"
 #include "interface/CInterface.h"
 #include "levels/CMap.h"
 #include "runtime/ItemFile.h"
@@ -36,6 +41,7 @@
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
 #include "sprites/SpriteMod.h"
+#include "tests/support/RefusingFolder.h"
 #include "tests/support/TempGameDir.h"
 
 namespace {
@@ -93,7 +99,7 @@ class SaveSlotTest : public ::testing::Test {
   void SetUp() override {
     setRndSeedForTests(31);
     GameMode = pmPlay;
-    for (int s = 0; s < 7; ++s) dir.write(CPlayer::SlotFile(s, -1), "\"*nil*\"\r\n");
+    for (int s = 0; s < 7; ++s) dir.write(SaveSlots::file(s, -1), "\"*nil*\"\r\n");
     dir.write("\\maps\\world.pnd", "\"World!\"\r\n" + worldNode("Home", "home", {1}) +
                                        worldNode("Away Port", "away", {0}) + "\"eof\"\r\n");
     ShipDefs.clear();
@@ -184,7 +190,7 @@ class SaveSlotTest : public ::testing::Test {
   }
   std::string slotBytes(Integer slot) const {
     std::string all;
-    for (Integer k = -1; k <= 4; ++k) all += dir.read(CPlayer::SlotFile(slot, k)) + "|";
+    for (Integer k = -1; k <= 4; ++k) all += dir.read(SaveSlots::file(slot, k)) + "|";
     return all;
   }
   TempGameDir dir;
@@ -194,11 +200,11 @@ class SaveSlotTest : public ::testing::Test {
 TEST_F(SaveSlotTest, AWholeGameIsWrittenAndReadBack) {
   makeGame();
   Player->Save(2, "my game", 0, -1);
-  for (Integer k = -1; k <= 4; ++k) EXPECT_TRUE(dir.exists(CPlayer::SlotFile(2, k))) << k;
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
+  for (Integer k = -1; k <= 4; ++k) EXPECT_TRUE(dir.exists(SaveSlots::file(2, k))) << k;
+  EXPECT_FALSE(dir.exists("\\data\\save2\\.quorvex-new"));
+  EXPECT_FALSE(dir.exists("\\data\\save2\\.quorvex-ready"));
 
-  const std::vector<std::string> save = lines(dir.read(CPlayer::SlotFile(2, -1)));
+  const std::vector<std::string> save = lines(dir.read(SaveSlots::file(2, -1)));
   ASSERT_GT(save.size(), 84u);
   EXPECT_EQ(save[0], "my game");
   EXPECT_EQ(save[1], "big al");
@@ -217,7 +223,7 @@ TEST_F(SaveSlotTest, AWholeGameIsWrittenAndReadBack) {
   EXPECT_EQ(save[save.size() - 2], "\"#bon#40#1#\"");
   EXPECT_EQ(save.back(), "\"#endmissioncompletes\"");
   // A plain ship: the carrier record is empty.
-  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(2, 0)))[41], "-1");
+  EXPECT_EQ(lines(dir.read(SaveSlots::file(2, 0)))[41], "-1");
 
   // Another game runs; loading the slot brings the saved one back.
   Player = std::make_shared<CPlayer>();
@@ -288,7 +294,7 @@ TEST_F(SaveSlotTest, SinglesAreWrittenShortAndEveryEarlierFormReadsBack) {
   Ships[0]->Armor = 150.3f;
   Ships[0]->Shields = 12345.678f;
   Player->Save(2, "singles", 0, -1);
-  std::vector<std::string> save = lines(dir.read(CPlayer::SlotFile(2, -1)));
+  std::vector<std::string> save = lines(dir.read(SaveSlots::file(2, -1)));
   EXPECT_EQ(save[7], "1520.3,-0.1,10000000");
   EXPECT_EQ(save[32], "2222,150.3,12345.678");
   auto expectLoaded = [&] {
@@ -304,7 +310,7 @@ TEST_F(SaveSlotTest, SinglesAreWrittenShortAndEveryEarlierFormReadsBack) {
   save[32] = "2222,150.300003051758,12345.677734375";
   std::string text;
   for (const std::string& l : save) text += l + "\r\n";
-  dir.write(CPlayer::SlotFile(2, -1), text);
+  dir.write(SaveSlots::file(2, -1), text);
   expectLoaded();
 }
 
@@ -316,11 +322,11 @@ TEST_F(SaveSlotTest, EmptyListsAndACarrierGame) {
   Player->Cash = 50;
   Player->MakeShipFromPlayer(0, 10, 20, 30);
   Player->Save(0, "carrier", 0, -1);
-  const std::vector<std::string> save = lines(dir.read(CPlayer::SlotFile(0, -1)));
+  const std::vector<std::string> save = lines(dir.read(SaveSlots::file(0, -1)));
   ASSERT_EQ(save.size(), 86u);
   EXPECT_EQ(save[81], "\"\",0");
   EXPECT_EQ(save[84], "\"\"");
-  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(0, 0)))[41], "3");
+  EXPECT_EQ(lines(dir.read(SaveSlots::file(0, 0)))[41], "3");
 
   Player = std::make_shared<CPlayer>();
   Player->Init();
@@ -337,7 +343,7 @@ TEST_F(SaveSlotTest, EmptyListsAndACarrierGame) {
 TEST_F(SaveSlotTest, ADeletedSlotLoadsNothing) {
   makeGame();
   Player->Save(4, "old game", 0, -1);
-  dir.write(CPlayer::SlotFile(4, -1), "\"*nil*\"\r\n");  // the delete dialog's marker; the rest stays
+  dir.write(SaveSlots::file(4, -1), "\"*nil*\"\r\n");  // the delete dialog's marker; the rest stays
   auto keptMother = MotherPlayer;
   Player->Cash = 1;
   World->CurrentNode = 0;
@@ -350,7 +356,7 @@ TEST_F(SaveSlotTest, ADeletedSlotLoadsNothing) {
 TEST_F(SaveSlotTest, ADamagedSlotIsReportedAndNothingChanges) {
   makeGame();
   Player->Save(1, "good", 0, -1);
-  const std::string goodSave = dir.read(CPlayer::SlotFile(1, -1));
+  const std::string goodSave = dir.read(SaveSlots::file(1, -1));
   struct Case {
     const char* what;
     Integer kind;      // the file damaged
@@ -366,8 +372,8 @@ TEST_F(SaveSlotTest, ADamagedSlotIsReportedAndNothingChanges) {
   };
   for (const Case& c : cases) {
     Player->Save(1, "good", 0, -1);
-    if (c.text.empty() && c.kind != -1) dir.remove(CPlayer::SlotFile(1, c.kind));
-    else dir.write(CPlayer::SlotFile(1, c.kind), c.text);
+    if (c.text.empty() && c.kind != -1) dir.remove(SaveSlots::file(1, c.kind));
+    else dir.write(SaveSlots::file(1, c.kind), c.text);
     const std::string before = slotBytes(1);
     auto game = Player;
     auto mother = MotherPlayer;
@@ -378,7 +384,7 @@ TEST_F(SaveSlotTest, ADamagedSlotIsReportedAndNothingChanges) {
     std::string what;
     EXPECT_NE(errorOf([&] { Player->Load(1, 0, -1); }, &what), 0) << c.what;
     EXPECT_NE(what.find("save slot 2"), std::string::npos) << c.what << ": " << what;
-    EXPECT_NE(what.find(CPlayer::SlotFile(1, c.kind)), std::string::npos) << c.what << ": " << what;
+    EXPECT_NE(what.find(SaveSlots::file(1, c.kind)), std::string::npos) << c.what << ": " << what;
     EXPECT_EQ(Player, game) << c.what;
     EXPECT_EQ(Player->Cash, 42) << c.what;
     EXPECT_EQ(MotherPlayer, mother) << c.what;
@@ -435,45 +441,122 @@ TEST_F(SaveSlotTest, AFailedWriteLeavesTheOldSlotWhole) {
   Player->Cash = 5;
   EXPECT_NE(errorOf([&] { Player->Save(3, "second", 0, -1); }), 0);
   EXPECT_EQ(slotBytes(3), before);
-  EXPECT_FALSE(dir.exists("\\data\\save3.quorvex-new"));
+  EXPECT_FALSE(dir.exists("\\data\\save3\\.quorvex-new"));
   // Slot numbers and kinds outside the table.
   EXPECT_EQ(errorOf([&] { Player->Save(7, "x", 0, -1); }), vberr::Subscript);
   EXPECT_EQ(errorOf([&] { Player->Load(-1, 0, -1); }), vberr::Subscript);
   EXPECT_EQ(errorOf([&] { Player->Load(0, 0, 5); }), vberr::Subscript);
 }
 
-TEST_F(SaveSlotTest, ASlotWriteCutOffBetweenItsRenamesIsFinishedOrUndone) {
-  makeGame();
-  Player->Save(5, "old", 0, -1);
-  Player->Cash = 99;
-  Player->Save(6, "new", 0, -1);
-  const std::string newSlot = slotBytes(6);
+namespace {
+namespace fs = std::filesystem;
 
-  // Cut after the old folder was retired: the complete new one takes its place.
-  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.quorvex-old"));
-  std::filesystem::rename(dir.real("\\data\\save6"), dir.real("\\data\\save5.quorvex-new"));
-  CPlayer::RecoverSlot(5);
-  EXPECT_EQ(slotBytes(5), newSlot);
-  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-old"));
-  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-new"));
+// A folder outside the game folder, where a player keeps what the game's links lead to; removed
+// with everything in it.
+struct Elsewhere {
+  std::string path;
+  Elsewhere() {
+    std::string tmpl = (fs::temp_directory_path() / "qv-elsewhere-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~Elsewhere() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  std::string name() const { return fs::path(path).filename().string(); }
+};
 
-  // Cut while the new folder was being written: the slot stays as it was and the part is dropped.
-  dir.write("\\data\\save5.quorvex-new\\save.pnd", "half");
-  CPlayer::RecoverSlot(5);
-  EXPECT_EQ(slotBytes(5), newSlot);
-  EXPECT_FALSE(dir.exists("\\data\\save5.quorvex-new"));
-
-  // Load recovers first: the retired slot alone comes back.
-  dir.write("\\data\\save6\\save.pnd", "\"*nil*\"\r\n");
-  std::filesystem::rename(dir.real("\\data\\save5"), dir.real("\\data\\save5.quorvex-old"));
-  Player->Cash = 1;
-  Player->Load(5, 0, -1);
-  EXPECT_EQ(Player->Cash, 99);
+std::string fileText(const std::string& real) {
+  std::ifstream in(real, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-namespace {
-// Marks a folder immutable (no entry made, removed or renamed in it, even for root) for the life
-// of the object; ok() is false where the file system has no such flag.
+void writeText(const std::string& real, const std::string& bytes) {
+  fs::create_directories(fs::path(real).parent_path());
+  std::ofstream(real, std::ios::binary) << bytes;
+}
+
+std::string firstLineOf(const std::string& text) { return text.substr(0, text.find("\r\n")); }
+
+// A path with its folder as the system reaches it (the last component itself not followed).
+std::string realName(const fs::path& p) {
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+  return ((ec ? p.parent_path() : folder) / p.filename()).string();
+}
+
+// Every entry under the folders (links not followed) with what it is: a file's bytes, a link's
+// text, "(folder)"; keyed by realName.
+std::map<std::string, std::string> tree(std::initializer_list<std::string> roots) {
+  std::map<std::string, std::string> all;
+  for (const std::string& root : roots) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      const fs::path& p = it->path();
+      all[realName(p)] = it->is_symlink()     ? "-> " + fs::read_symlink(p).string()
+                         : it->is_directory() ? std::string("(folder)")
+                                              : fileText(p.string());
+    }
+  }
+  return all;
+}
+
+// The entries that differ between two trees.
+std::vector<std::string> changed(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : a)
+    if (!b.count(k) || b.at(k) != v) out.push_back(k);
+  for (const auto& [k, v] : b)
+    if (!a.count(k)) out.push_back(k);
+  return out;
+}
+
+// Everything of the game's own making left under the folders: staging folders, committed sets,
+// write temporaries, an earlier version's swap copies.
+std::vector<std::string> leftovers(std::initializer_list<std::string> folders) {
+  std::vector<std::string> found;
+  for (const auto& [path, what] : tree(folders))
+    if (fs::path(path).filename().string().find(".quorvex-") != std::string::npos) found.push_back(path);
+  return found;
+}
+
+// The title line of each of the slot's six files, as the game reads them now.
+std::vector<std::string> titlesRead(Integer slot) {
+  std::vector<std::string> titles;
+  for (Integer k = -1; k <= 4; ++k) titles.push_back(firstLineOf(fileText(SaveSlots::readPath(slot, k))));
+  return titles;
+}
+
+// The files a save of the slot writes: for each of the six, the game's entry in the slot folder or
+// the end of its link chain (by realName).
+std::set<std::string> filesASaveWrites(Integer slot) {
+  std::set<std::string> out;
+  for (Integer k = -1; k <= 4; ++k) {
+    int err = 0;
+    out.insert(realName(followLinks(resolvePath(SaveSlots::file(slot, k)), err)));
+  }
+  return out;
+}
+
+struct RenameFaultOff {
+  ~RenameFaultOff() { setRenameFaultForTests(nullptr); }
+};
+
+// A rename inside folder, or one that puts a write's temporary in place over its file.
+bool renameASaveMayMake(const std::string& folder, const std::string& from, const std::string& to) {
+  auto inside = [&](const std::string& p) { return realName(p).rfind(folder + "/", 0) == 0; };
+  const bool temporary = from.size() == to.size() + std::strlen(WriteTemporaryMark) + 6 &&
+                         from.compare(0, to.size(), to) == 0 &&
+                         from.compare(to.size(), std::strlen(WriteTemporaryMark), WriteTemporaryMark) == 0;
+  return (inside(from) && inside(to)) || temporary;
+}
+
+// Marks a folder immutable (no entry made, removed or renamed in it, even by root; what its
+// folders hold stays writable) for the life of the object; ok() is false where the file system
+// has no such flag.
 struct ImmutableFolder {
   std::string path;
   bool set = false;
@@ -495,269 +578,92 @@ struct ImmutableFolder {
 };
 }  // namespace
 
-// A folder that exists but cannot be written is named as such, and a slot left half swapped on a
-// medium that has since become read-only still loads its complete copy.
-TEST_F(SaveSlotTest, AFolderThatCannotBeWrittenKeepsEverySave) {
-  makeGame();
-  Player->Save(2, "kept", 0, -1);
-  Player->Cash = 4242;
-  Player->Save(4, "newer", 0, -1);
-  const std::string kept = slotBytes(2);
-  {
-    ImmutableFolder data(dir.real("\\data"));
-    if (!data.ok()) GTEST_SKIP() << "no immutable folders on this file system";
-    try {
-      Player->Save(2, "lost", 0, -1);
-      ADD_FAILURE() << "the save reported success";
-    } catch (const VbError& e) {
-      EXPECT_EQ(e.number(), vberr::FileAccess);
-      EXPECT_NE(std::string(e.what()).find("cannot be written"), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).find(".quorvex-new"), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_EQ(slotBytes(2), kept);
-
-  // Half swapped: slot 2 retired, the complete new copy staged, then the medium turns read-only.
-  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
-  std::filesystem::rename(dir.real("\\data\\save4"), dir.real("\\data\\save2.quorvex-new"));
-  ImmutableFolder data(dir.real("\\data"));
-  ASSERT_TRUE(data.ok());
-  Player->Cash = 1;
-  Player->Load(2, 0, -1);
-  EXPECT_EQ(Player->Cash, 4242);
-  EXPECT_TRUE(dir.exists("\\data\\save2.quorvex-new\\save.pnd"));
-}
-
-// What else the player keeps in a slot folder stays there: a save replaces only the six game
-// files, and so does the finish of a swap cut off after the old folder was retired.
-TEST_F(SaveSlotTest, ASaveKeepsTheOtherFilesOfTheSlotFolder) {
-  makeGame();
-  Player->Save(2, "old", 0, -1);
-  dir.write("\\data\\save2\\notes.txt", "my notes");
-  dir.write("\\data\\save2\\screens\\a.png", "png bytes");
-  Player->Cash = 55;
-  Player->Save(2, "new", 0, -1);
-  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(2, -1)))[0], "new");
-  EXPECT_EQ(dir.read("\\data\\save2\\notes.txt"), "my notes");
-  EXPECT_EQ(dir.read("\\data\\save2\\screens\\a.png"), "png bytes");
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
-
-  // Cut off after the retire: the new folder takes the slot and the player's files join it.
-  Player->Save(3, "newer", 0, -1);
-  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
-  std::filesystem::rename(dir.real("\\data\\save3"), dir.real("\\data\\save2.quorvex-new"));
-  CPlayer::RecoverSlot(2);
-  EXPECT_EQ(lines(dir.read(CPlayer::SlotFile(2, -1)))[0], "newer");
-  EXPECT_EQ(dir.read("\\data\\save2\\notes.txt"), "my notes");
-  EXPECT_EQ(dir.read("\\data\\save2\\screens\\a.png"), "png bytes");
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
-}
-
-// Outside damage after a swap was cut off: the staged copy lacks one of its six files. The old slot
-// comes back whole rather than the broken copy taking its place.
-TEST_F(SaveSlotTest, ABrokenStagedCopyNeverReplacesTheWholeOldSlot) {
-  makeGame();
-  Player->Save(2, "old", 0, -1);
-  const std::string old = slotBytes(2);
-  Player->Cash = 9;
-  Player->Save(3, "staged", 0, -1);
-  std::filesystem::remove(dir.real(CPlayer::SlotFile(3, -1)));
-  std::filesystem::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
-  std::filesystem::rename(dir.real("\\data\\save3"), dir.real("\\data\\save2.quorvex-new"));
-  EXPECT_EQ(CPlayer::SlotReadFile(2, -1), "\\data\\save2.quorvex-old\\save.pnd");
-  CPlayer::RemoveCutWrites();  // the program's start
-  EXPECT_EQ(slotBytes(2), old);
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-old"));
-  EXPECT_FALSE(dir.exists("\\data\\save2.quorvex-new"));
-}
-
-// A slot folder that is a link the player made to a folder elsewhere: a save lands in that folder
-// (swapped beside it) and the link stays; loading reads through it.
-TEST_F(SaveSlotTest, ASlotLinkedElsewhereIsSavedAndLoadedThroughItsLink) {
-  namespace fs = std::filesystem;
-  makeGame();
-  Player->Save(2, "before", 0, -1);
-  dir.write("\\elsewhere\\notes.txt", "");
-  fs::rename(dir.real("\\data\\save2"), dir.real("\\elsewhere\\slot3"));
-  fs::create_symlink("../elsewhere/slot3", dir.real("\\data\\save2"));
-  dir.write("\\elsewhere\\slot3\\notes.txt", "mine");
-  Player->Cash = 2468;
-  Player->Save(2, "through the link", 0, -1);
-  EXPECT_TRUE(fs::is_symlink(dir.real("\\data\\save2")));
-  EXPECT_EQ(lines(dir.read("\\elsewhere\\slot3\\save.pnd"))[0], "through the link");
-  EXPECT_EQ(dir.read("\\elsewhere\\slot3\\notes.txt"), "mine");
-  for (const char* left : {"\\elsewhere\\slot3.quorvex-old", "\\elsewhere\\slot3.quorvex-new",
-                           "\\data\\save2.quorvex-old", "\\data\\save2.quorvex-new"})
-    EXPECT_FALSE(dir.exists(left)) << left;
-
-  Player->Cash = 1;
-  Player->Load(2, 0, -1);
-  EXPECT_EQ(Player->Cash, 2468);
-
-  // Cut off after the target was retired: the link leads nowhere until the swap is finished.
-  Player->Save(4, "newer", 0, -1);
-  fs::rename(dir.real("\\elsewhere\\slot3"), dir.real("\\elsewhere\\slot3.quorvex-old"));
-  fs::rename(dir.real("\\data\\save4"), dir.real("\\elsewhere\\slot3.quorvex-new"));
-  CPlayer::RecoverSlot(2);
-  EXPECT_TRUE(fs::is_symlink(dir.real("\\data\\save2")));
-  EXPECT_EQ(lines(dir.read("\\elsewhere\\slot3\\save.pnd"))[0], "newer");
-  EXPECT_EQ(dir.read("\\elsewhere\\slot3\\notes.txt"), "mine");
-  EXPECT_FALSE(dir.exists("\\elsewhere\\slot3.quorvex-old"));
-}
-
-namespace {
-namespace fs = std::filesystem;
-
-// A folder outside the game folder, where a player keeps what the game's links lead to; removed
-// with everything in it.
-struct Elsewhere {
-  std::string path;
-  Elsewhere() {
-    std::string tmpl = (fs::temp_directory_path() / "qv-elsewhere-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~Elsewhere() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string fileText(const std::string& real) {
-  std::ifstream in(real, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& real, const std::string& bytes) {
-  fs::create_directories(fs::path(real).parent_path());
-  std::ofstream(real, std::ios::binary) << bytes;
-}
-
-std::string firstLineOf(const std::string& text) {
-  return text.substr(0, text.find("\r\n"));
-}
-
-// Everything of the game's own making left under the folders: staging and retired copies,
-// committed sets, write temporaries.
-std::vector<std::string> leftovers(std::initializer_list<std::string> folders) {
-  std::vector<std::string> found;
-  for (const std::string& f : folders) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(f, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      if (it->path().filename().string().find(".quorvex-") != std::string::npos) found.push_back(it->path());
-  }
-  return found;
-}
-
-// The title line of each of the slot's six files, as the game reads them now.
-std::vector<std::string> titlesRead(Integer slot) {
-  std::vector<std::string> titles;
-  for (Integer k = -1; k <= 4; ++k)
-    titles.push_back(firstLineOf(fileText(resolvePath(CPlayer::SlotReadFile(slot, k)))));
-  return titles;
-}
-
-// Refuses the rename of the slot folder itself (as a mount point refuses it) with err.
-void refuseSlotRename(const std::string& slotReal, int err) {
-  setRenameFaultForTests(
-      [slotReal, err](const std::string& from, const std::string&) { return from == slotReal ? err : 0; });
-}
-
-struct RenameFaultOff {
-  ~RenameFaultOff() { setRenameFaultForTests(nullptr); }
-};
-}  // namespace
-
-// The slot folder as players arrange it: a save replaces what the game reads as its six files and
-// nothing else, writes a game file that is a link where it leads (the link stays), and saves a slot
-// folder that cannot be renamed (another disk) in place. Nothing of the game's making is left.
+// The slot folder as players arrange it. A save changes the six files the game reads (through
+// their links) and nothing else: not the player's other files in the slot folder, not a case
+// variant, not a link, not the data folder or anything beside the slot or what a link leads to.
+// Every rename it makes lies inside the slot folder or puts a write in place over its file; any
+// other is refused here, as a data folder the player may not write would refuse it.
 TEST_F(SaveSlotTest, TheSlotFolderArrangementsOfThePlayerAreSaved) {
   RenameFaultOff faultOff;
   makeGame();
-  Player->Save(2, "old", 0, -1);
   const std::string slot = dir.real("\\data\\save2");
+  auto linkSlotTo = [&](const std::string& where, const std::string& linkText) {
+    fs::create_directories(fs::path(where).parent_path());
+    fs::rename(slot, where);
+    fs::create_symlink(linkText, slot);
+  };
   struct Case {
     const char* what;
     std::function<void(const Elsewhere&)> arrange;
-    std::function<void(const Elsewhere&)> check;
+    bool dataImmutable = false;
   } cases[] = {
-      {"SAVE.PND of the player's beside the game's save.pnd",
-       [&](const Elsewhere&) { writeText(slot + "/SAVE.PND", "mine"); },
+      {"the player's SAVE.PND beside save.pnd, notes and a folder of theirs",
        [&](const Elsewhere&) {
-         EXPECT_EQ(fileText(slot + "/SAVE.PND"), "mine");
-         EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new");
+         writeText(slot + "/SAVE.PND", "mine");
+         writeText(slot + "/notes.txt", "my notes");
+         writeText(slot + "/screens/a.png", "png bytes");
        }},
       {"two case variants of sub1.pnd: the lowest is the game's",
        [&](const Elsewhere&) {
          fs::rename(slot + "/sub1.pnd", slot + "/SUB1.pnd");
          writeText(slot + "/Sub1.PND", "mine");
-       },
-       [&](const Elsewhere&) {
-         EXPECT_EQ(fileText(slot + "/Sub1.PND"), "mine");
-         EXPECT_FALSE(fs::exists(slot + "/SUB1.pnd"));
-         EXPECT_EQ(firstLineOf(fileText(slot + "/sub1.pnd")), "new");
        }},
-      {"save.pnd and mother.pnd linked elsewhere",
+      {"save.pnd linked elsewhere, mother.pnd by a relative link",
        [&](const Elsewhere& e) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
          fs::rename(slot + "/mother.pnd", e / "carrier.pnd");
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
-         fs::create_symlink("../../../" + fs::path(e.path).filename().string() + "/carrier.pnd",
-                            slot + "/mother.pnd");
-       },
-       [&](const Elsewhere& e) {
-         ASSERT_TRUE(fs::is_symlink(slot + "/save.pnd") && fs::is_symlink(slot + "/mother.pnd"));
-         EXPECT_EQ(fs::read_symlink(slot + "/save.pnd"), e / "game.pnd");
-         EXPECT_EQ(firstLineOf(fileText(e / "game.pnd")), "new");
-         EXPECT_EQ(firstLineOf(fileText(e / "carrier.pnd")), "new");
-         EXPECT_FALSE(fs::is_symlink(slot + "/sub1.pnd"));
+         fs::create_symlink("../../../" + e.name() + "/carrier.pnd", slot + "/mother.pnd");
        }},
-      {"the slot folder linked with a trailing slash",
+      {"the slot folder linked elsewhere with a trailing slash",
+       [&](const Elsewhere& e) { linkSlotTo(e / "slot", e / "slot/"); }},
+      {"the slot folder linked elsewhere by a relative link, with a game file linked beside it",
        [&](const Elsewhere& e) {
-         fs::rename(slot, e / "slot");
-         fs::create_symlink(e / "slot/", slot);
-       },
-       [&](const Elsewhere& e) {
-         ASSERT_TRUE(fs::is_symlink(slot));
-         EXPECT_EQ(fs::read_symlink(slot).string(), e / "slot/");
-         EXPECT_EQ(firstLineOf(fileText(e / "slot/save.pnd")), "new");
+         linkSlotTo(e / "slots/three", "../../" + e.name() + "/slots/three");
+         fs::rename(e / "slots/three/sub4.pnd", e / "slots/fleet4.pnd");
+         fs::create_symlink("../fleet4.pnd", e / "slots/three/sub4.pnd");
+         writeText(e / "slots/three.notes", "beside the slot");
        }},
-      {"a slot folder that cannot be renamed (EBUSY: a mount point)",
+      {"the slot folder linked to the data folder itself",
        [&](const Elsewhere&) {
-         writeText(slot + "/notes.txt", "mine");
-         refuseSlotRename(slot, EBUSY);
-       },
-       [&](const Elsewhere&) {
-         EXPECT_EQ(fileText(slot + "/notes.txt"), "mine");
-         EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new");
+         fs::remove_all(slot);
+         fs::create_symlink("../data", slot);
        }},
-      {"a slot folder that cannot be renamed (EXDEV: another disk)",
-       [&](const Elsewhere&) { refuseSlotRename(slot, EXDEV); },
-       [&](const Elsewhere&) { EXPECT_EQ(firstLineOf(fileText(slot + "/save.pnd")), "new"); }},
-      {"a link with a trailing slash to a folder that cannot be renamed",
-       [&](const Elsewhere& e) {
-         fs::rename(slot, e / "slot");
-         fs::create_symlink(e / "slot/", slot);
-         refuseSlotRename(e / "slot", EBUSY);
-       },
-       [&](const Elsewhere& e) { EXPECT_EQ(firstLineOf(fileText(e / "slot/save.pnd")), "new"); }},
+      {"a data folder that takes no new entry, renames or removals", [](const Elsewhere&) {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Elsewhere elsewhere;
     ASSERT_FALSE(elsewhere.path.empty());
+    if (fs::is_symlink(slot)) fs::remove(slot);
     fs::remove_all(slot);
     Player->Cash = 100;
     Player->Save(2, "old", 0, -1);
     c.arrange(elsewhere);
+    const auto before = tree({dir.path(), elsewhere.path});
+    const std::set<std::string> written = filesASaveWrites(2);
+    const std::string slotEnd = realName(resolvePath("\\data\\save2") + "/x");
+    const std::string slotFolder = slotEnd.substr(0, slotEnd.size() - 2);
     resetPlayerNotices();
     Player->Cash = 200;
     std::string refused;
-    EXPECT_EQ(errorOf([&] { Player->Save(2, "new", 0, -1); }, &refused), 0) << refused;
-    setRenameFaultForTests(nullptr);
-    c.check(elsewhere);
+    {
+      std::optional<ImmutableFolder> data;
+      if (c.dataImmutable) {
+        data.emplace(dir.real("\\data"));
+        ASSERT_TRUE(data->ok());
+      }
+      setRenameFaultForTests([&](const std::string& from, const std::string& to) {
+        return renameASaveMayMake(slotFolder, from, to) ? 0 : EACCES;
+      });
+      EXPECT_EQ(errorOf([&] { Player->Save(2, "new", 0, -1); }, &refused), 0) << refused;
+      setRenameFaultForTests(nullptr);
+    }
+    std::vector<std::string> unexpected;
+    for (const std::string& p : changed(before, tree({dir.path(), elsewhere.path})))
+      if (!written.count(p)) unexpected.push_back(p);
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
+    for (const std::string& p : written) EXPECT_EQ(firstLineOf(fileText(p)), "new") << p;
     EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
     EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
     EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{});
@@ -768,106 +674,142 @@ TEST_F(SaveSlotTest, TheSlotFolderArrangementsOfThePlayerAreSaved) {
   }
 }
 
-// A game file whose link cannot be written through safely is refused, naming it, before anything
-// changes: the slot, the links and what they lead to stay as they were.
-TEST_F(SaveSlotTest, AGameFileThatCannotBeWrittenThroughItsLinkIsRefusedNamingIt) {
+// What a save cannot put its six files into is refused before anything changes, naming the file and
+// what the player can do: the slot, its links and what they lead to stay as they were.
+TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo) {
   makeGame();
   const std::string slot = dir.real("\\data\\save2");
+  const std::string toSave = " to save into this slot)";
   struct Case {
     const char* what;
-    std::function<void(const Elsewhere&)> arrange;
-    std::string told;  // after "Path/File access error (", with E for the outside folder
+    std::function<void(const Elsewhere&, std::optional<ReadOnlyFolder>&)> arrange;
+    std::string told;  // with E for the outside folder
   } cases[] = {
       {"a link that loops",
-       [&](const Elsewhere&) {
+       [&](const Elsewhere&, auto&) {
          fs::remove(slot + "/mother.pnd");
          fs::create_symlink("mother.pnd", slot + "/mother.pnd");
        },
-       "\\data\\save2\\mother.pnd: a link that leads back to itself"},
+       "Path/File access error (\\data\\save2\\mother.pnd: a link that leads back to itself; point the link at a "
+       "file the game may write, or remove it" + toSave},
       {"a link to a folder",
-       [&](const Elsewhere& e) {
+       [&](const Elsewhere& e, auto&) {
          fs::create_directories(e / "folder");
          fs::remove(slot + "/sub2.pnd");
          fs::create_symlink(e / "folder", slot + "/sub2.pnd");
        },
-       "\\data\\save2\\sub2.pnd (a link to E/folder): a folder, not a file"},
+       "Path/File access error (\\data\\save2\\sub2.pnd (a link to E/folder): a folder, not a file; point the link "
+       "at a file the game may write, or remove it" + toSave},
+      {"a link into a folder that is not there",
+       [&](const Elsewhere& e, auto&) {
+         fs::remove(slot + "/sub1.pnd");
+         fs::create_symlink(e / "gone/sub1.pnd", slot + "/sub1.pnd");
+       },
+       "Path/File access error (\\data\\save2\\sub1.pnd (a link to E/gone/sub1.pnd): the folder E/gone is missing; "
+       "point the link at a file the game may write, or remove it" + toSave},
       {"a link to a write-protected file",
-       [&](const Elsewhere& e) {
+       [&](const Elsewhere& e, auto&) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
-         fs::permissions(e / "game.pnd",
-                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(e / "game.pnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
        },
-       "\\data\\save2\\save.pnd (a link to E/game.pnd): the file is write-protected"},
+       "Path/File access error (\\data\\save2\\save.pnd (a link to E/game.pnd): the file is write-protected; make "
+       "the file it leads to writable, or remove the link" + toSave},
       {"two game files linked to one file",
-       [&](const Elsewhere& e) {
+       [&](const Elsewhere& e, auto&) {
          fs::rename(slot + "/sub3.pnd", e / "fleet.pnd");
          fs::remove(slot + "/sub4.pnd");
          fs::create_symlink(e / "fleet.pnd", slot + "/sub3.pnd");
          fs::create_symlink(e / "fleet.pnd", slot + "/sub4.pnd");
        },
-       "\\data\\save2\\sub3.pnd and \\data\\save2\\sub4.pnd lead to the same file E/fleet.pnd"},
+       "Path/File access error (\\data\\save2\\sub3.pnd and \\data\\save2\\sub4.pnd lead to the same file "
+       "E/fleet.pnd; give each its own file" + toSave},
+      {"a folder under a game file's name",
+       [&](const Elsewhere&, auto&) {
+         fs::remove(slot + "/sub2.pnd");
+         writeText(slot + "/sub2.pnd/mine.txt", "mine");
+       },
+       "Path/File access error (\\data\\save2\\sub2.pnd: a folder, not a file; move it out of \\data\\save2" +
+           toSave},
+      {"a write-protected game file",
+       [&](const Elsewhere&, auto&) {
+         fs::permissions(slot + "/sub3.pnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "Path/File access error (\\data\\save2\\sub3.pnd: the file is write-protected; make it writable" + toSave},
+      {"a slot folder on a read-only disk",
+       [&](const Elsewhere&, std::optional<ReadOnlyFolder>& ro) {
+         ro.emplace(slot);
+         ASSERT_EQ(ro->refused(), "");
+       },
+       "Path/File access error: the folder \\data\\save2 cannot be written (the folder is read-only); make it "
+       "writable, or save into another slot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Elsewhere elsewhere;
+    std::error_code ec;
+    fs::permissions(slot + "/sub3.pnd", fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(slot);
     Player->Save(2, "old", 0, -1);
-    c.arrange(elsewhere);
-    auto snapshot = [&] {
-      std::string all;
-      for (const std::string& f : {slot, elsewhere.path})
-        for (const auto& e : fs::recursive_directory_iterator(f))
-          all += e.path().string() +
-                 (e.is_symlink()        ? " -> " + fs::read_symlink(e.path()).string()
-                  : e.is_regular_file() ? " " + firstLineOf(fileText(e.path()))
-                                        : std::string(" (folder)")) +
-                 "\n";
-      return all;
-    };
-    const std::string before = snapshot();
+    std::optional<ReadOnlyFolder> readOnly;
+    c.arrange(elsewhere, readOnly);
+    const auto before = tree({dir.path(), elsewhere.path});
     std::string what;
     EXPECT_EQ(errorOf([&] { Player->Save(2, "new", 0, -1); }, &what), vberr::FileAccess);
-    EXPECT_EQ(what, "Path/File access error (" + Replace(c.told, "E/", elsewhere.path + "/") + ")");
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
+    EXPECT_EQ(what, Replace(c.told, "E/", elsewhere.path + "/"));
+    EXPECT_EQ(changed(before, tree({dir.path(), elsewhere.path})), std::vector<std::string>{});
   }
 }
 
-// A save in place cut off (a kill) before any one of its renames leaves the slot as the game reads
-// it either the whole old game or the whole new one, and the next start's recovery keeps that one
-// and leaves nothing of the save behind.
-TEST_F(SaveSlotTest, ASaveInPlaceCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
+// A save cut off (a kill) before any one of its renames leaves the slot as the game reads it either
+// the whole old game or the whole new one, and the next start keeps that one, leaves nothing of the
+// save behind and keeps the player's files and links as they were.
+TEST_F(SaveSlotTest, ASaveCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
   makeGame();
   const std::string slot = dir.real("\\data\\save2");
   Player->Save(2, "old", 0, -1);
   std::vector<std::string> oldFiles;
-  for (Integer k = -1; k <= 4; ++k) oldFiles.push_back(dir.read(CPlayer::SlotFile(2, k)));
+  for (Integer k = -1; k <= 4; ++k) oldFiles.push_back(dir.read(SaveSlots::file(2, k)));
   struct Arrangement {
     const char* what;
-    bool linked;  // save.pnd and sub4.pnd lead elsewhere
-    int busy;     // the slot folder's own rename is refused with it
-  } arrangements[] = {{"two game files linked elsewhere", true, 0},
-                      {"a slot folder on a disk of its own", false, EBUSY}};
+    std::function<void(const Elsewhere&)> arrange;
+  } arrangements[] = {
+      {"a slot folder with the player's notes", [&](const Elsewhere&) { writeText(slot + "/notes.txt", "mine"); }},
+      {"two game files linked elsewhere",
+       [&](const Elsewhere& e) {
+         for (const char* name : {"save.pnd", "sub4.pnd"}) {
+           fs::rename(slot + "/" + name, e / name);
+           fs::create_symlink(e / name, slot + "/" + name);
+         }
+       }},
+      {"the slot folder linked elsewhere",
+       [&](const Elsewhere& e) {
+         fs::rename(slot, e / "slot");
+         fs::create_symlink(e / "slot", slot);
+       }},
+  };
   for (const Arrangement& a : arrangements) {
     bool sawOld = false, sawNew = false, finished = false;
     for (int cut = 1; !finished && cut < 100; ++cut) {
       SCOPED_TRACE(std::string(a.what) + ", cut before rename " + std::to_string(cut));
       Elsewhere elsewhere;
+      if (fs::is_symlink(slot)) fs::remove(slot);
       fs::remove_all(slot);
-      for (Integer k = -1; k <= 4; ++k) dir.write(CPlayer::SlotFile(2, k), oldFiles[k + 1]);
-      if (a.linked)
-        for (const char* name : {"save.pnd", "sub4.pnd"}) {
-          fs::rename(slot + "/" + name, elsewhere / name);
-          fs::create_symlink(elsewhere / name, slot + "/" + name);
-        }
+      for (Integer k = -1; k <= 4; ++k) dir.write(SaveSlots::file(2, k), oldFiles[k + 1]);
+      a.arrange(elsewhere);
+      auto others = [&] {  // everything but the six files the save writes
+        auto all = tree({dir.path(), elsewhere.path});
+        for (const std::string& p : filesASaveWrites(2)) all.erase(p);
+        return all;
+      };
+      const auto before = others();
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
         int renames = 0;
-        setRenameFaultForTests([&](const std::string& from, const std::string&) {
+        setRenameFaultForTests([&](const std::string&, const std::string&) {
           if (++renames == cut) ::_exit(3);  // killed here
-          return from == slot ? a.busy : 0;
+          return 0;
         });
         try {
           Player->Save(2, "new", 0, -1);
@@ -889,71 +831,94 @@ TEST_F(SaveSlotTest, ASaveInPlaceCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
       CPlayer::RemoveCutWrites();  // the next start
       EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, title));
       EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
-      if (a.linked) {
-        EXPECT_TRUE(fs::is_symlink(slot + "/save.pnd") && fs::is_symlink(slot + "/sub4.pnd"));
-        EXPECT_EQ(firstLineOf(fileText(elsewhere / "sub4.pnd")), title);
-      }
+      EXPECT_EQ(changed(before, others()), std::vector<std::string>{});
     }
     EXPECT_TRUE(finished && sawOld && sawNew) << a.what;
   }
 }
 
-// A retired copy that can be neither emptied (a folder of the player's under a game file's name)
-// nor set aside (every "save2.kept-<n>" name taken) is told at the save that leaves it and at the
-// next start, naming what stays where; the next save is refused saying the same.
-TEST_F(SaveSlotTest, AnOldCopyThatCanBeNeitherEmptiedNorSetAsideIsToldAtTheSaveAndAtTheStart) {
+// A slot that an earlier version left half swapped (its folder set aside as "save<N>.quorvex-old"
+// and a new copy staged as "save<N>.quorvex-new", or only one of them) is put back by the next
+// start or load: the old folder with everything the player kept in it, else a new copy that holds
+// all six files; what is left of the swap goes.
+TEST_F(SaveSlotTest, ASlotLeftHalfSwappedByAnEarlierVersionIsPutBack) {
   makeGame();
-  Player->Save(2, "old", 0, -1);
-  dir.remove(CPlayer::SlotFile(2, 2));
-  dir.write("\\data\\save2\\sub2.pnd\\mine.txt", "mine");
-  for (int n = 1; n <= 999; ++n) dir.write("\\data\\save2.kept-" + std::to_string(n), "");
-  const std::string stays =
-      "[Y]the old copy of save slot 3 stays in \\data\\save2.quorvex-old:[y] "
-      "\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name to set it aside (save2.kept-1 "
-      "to save2.kept-999 are taken). slot 3 holds the newer game; move the old copy out of \\data to save "
-      "there again";
-  resetPlayerNotices();
-  Player->Save(2, "new", 0, -1);
-  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
-  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{stays});
-  EXPECT_EQ(dir.read("\\data\\save2.quorvex-old\\sub2.pnd\\mine.txt"), "mine");
-
-  resetPlayerNotices();
-  CPlayer::RemoveCutWrites();  // the next start
-  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{stays});
-
-  std::string what;
-  EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
-  EXPECT_EQ(what,
-            "Path/File access error (\\data\\save2.quorvex-old\\sub2.pnd: a folder, not a file; no free name "
-            "to set it aside (save2.kept-1 to save2.kept-999 are taken); move it out of \\data to save into "
-            "this slot)");
-  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "new"));
-}
-
-// What the game tells names where things are now: an old copy set aside by the name it has after
-// the move, and a swap left half done on a disk that has become read-only by that.
-TEST_F(SaveSlotTest, TheNoticesNameWhereThingsAreNow) {
-  RenameFaultOff faultOff;
-  makeGame();
-  Player->Save(2, "old", 0, -1);
-  dir.remove(CPlayer::SlotFile(2, 2));
-  dir.write("\\data\\save2\\sub2.pnd\\mine.txt", "mine");
-  resetPlayerNotices();
-  Player->Save(2, "new", 0, -1);
-  EXPECT_EQ(playerNoticeTexts(),
-            std::vector<std::string>{
-                "[Y]the old copy of save slot 3 is kept in \\data\\save2.kept-1:[y] "
-                "\\data\\save2.kept-1\\sub2.pnd: a folder, not a file. the slot itself holds the newer game"});
-  EXPECT_EQ(dir.read("\\data\\save2.kept-1\\sub2.pnd\\mine.txt"), "mine");
-
-  // Half swapped: slot 3 retired, the complete new copy staged, and no rename is taken any more.
-  Player->Save(4, "staged", 0, -1);
-  fs::rename(dir.real("\\data\\save2"), dir.real("\\data\\save2.quorvex-old"));
-  fs::rename(dir.real("\\data\\save4"), dir.real("\\data\\save2.quorvex-new"));
-  setRenameFaultForTests([](const std::string&, const std::string&) { return EROFS; });
-  std::string what;
-  EXPECT_EQ(errorOf([&] { Player->Save(2, "newer", 0, -1); }, &what), vberr::FileAccess);
-  EXPECT_EQ(what, "Path/File access error: the folder \\data cannot be written (the folder is read-only)");
-  EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, "staged"));
+  const std::string slot = dir.real("\\data\\save2");
+  Player->Cash = 200;
+  Player->Save(4, "new", 0, -1);
+  const std::string newCopy = dir.real("\\data\\save4");
+  struct Case {
+    const char* what;
+    std::function<void(const Elsewhere&)> arrange;
+    const char* title;  // of the slot afterwards; "" for no game
+    std::string notes;  // where the player's notes are afterwards, "" for none
+    bool byLoad = false;
+  } cases[] = {
+      {"the old folder set aside, a whole new copy beside it",
+       [&](const Elsewhere&) {
+         fs::rename(slot, slot + ".quorvex-old");
+         fs::copy(newCopy, slot + ".quorvex-new");
+       },
+       "old", slot + "/notes.txt"},
+      {"the same, put back by loading the slot",
+       [&](const Elsewhere&) {
+         fs::rename(slot, slot + ".quorvex-old");
+         fs::copy(newCopy, slot + ".quorvex-new");
+       },
+       "old", slot + "/notes.txt", true},
+      {"the old folder set aside, a new copy without its save.pnd",
+       [&](const Elsewhere&) {
+         fs::rename(slot, slot + ".quorvex-old");
+         fs::copy(newCopy, slot + ".quorvex-new");
+         fs::remove(slot + ".quorvex-new/save.pnd");
+       },
+       "old", slot + "/notes.txt"},
+      {"no old folder (a first save), a whole new copy",
+       [&](const Elsewhere&) {
+         fs::remove_all(slot);
+         fs::copy(newCopy, slot + ".quorvex-new");
+       },
+       "new", ""},
+      {"no old folder, a new copy cut short",
+       [&](const Elsewhere&) {
+         fs::remove_all(slot);
+         writeText(slot + ".quorvex-new/save.pnd", "\"half");
+       },
+       "", ""},
+      {"the slot whole, an unfinished copy beside it",
+       [&](const Elsewhere&) { writeText(slot + ".quorvex-new/save.pnd", "\"half"); }, "old", slot + "/notes.txt"},
+      {"a linked slot whose folder was set aside beside where the link leads",
+       [&](const Elsewhere& e) {
+         fs::rename(slot, e / "slot3.quorvex-old");
+         fs::copy(newCopy, e / "slot3.quorvex-new");
+         fs::create_symlink(e / "slot3", slot);
+       },
+       "old", "E/slot3/notes.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Elsewhere elsewhere;
+    if (fs::is_symlink(slot)) fs::remove(slot);
+    fs::remove_all(slot);
+    Player->Cash = 100;
+    Player->Save(2, "old", 0, -1);
+    writeText(slot + "/notes.txt", "mine");
+    c.arrange(elsewhere);
+    if (c.byLoad) {
+      Player->Cash = 1;
+      Player->Load(2, 0, -1);
+      EXPECT_EQ(Player->Cash, 100);
+    } else {
+      CPlayer::RemoveCutWrites();  // the next start
+    }
+    if (*c.title) {
+      EXPECT_EQ(titlesRead(2), std::vector<std::string>(6, c.title));
+    } else {
+      EXPECT_FALSE(SaveSlots::hasFiles(2));
+    }
+    if (!c.notes.empty()) {
+      EXPECT_EQ(fileText(Replace(c.notes, "E/", elsewhere.path + "/")), "mine");
+    }
+    EXPECT_EQ(leftovers({dir.path(), elsewhere.path}), std::vector<std::string>{});
+  }
 }

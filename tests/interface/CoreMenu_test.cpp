@@ -1,7 +1,8 @@
 // Main menu, options pages and confirmation dialogs, driven through the interface pass with the
 // pointer on a widget and a click in the latch, as the window handlers leave them.
-#include "campaign/CWorld.h"
 #include "audio/CMusic.h"
+#include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "ships/CShipDef.h"
 #include "tests/interface/CoreFixture.h"
 
@@ -16,7 +17,7 @@ class CoreMenu : public CoreTest {
     gi->Render();
   }
   void writeEmptySlots() {
-    for (Integer k = 0; k < 7; ++k) dir->write(CPlayer::SlotFile(k, -1), "\"*nil*\"\r\n");
+    for (Integer k = 0; k < 7; ++k) dir->write(SaveSlots::file(k, -1), "\"*nil*\"\r\n");
   }
 };
 
@@ -32,7 +33,7 @@ TEST_F(CoreMenu, TheMainMenuButtonsOpenTheirScreens) {
 
 TEST_F(CoreMenu, LoadGameRereadsTheSlotsBeforeTheGameManagerOpens) {
   writeEmptySlots();
-  dir->write(CPlayer::SlotFile(3, -1), "\"written elsewhere\"\r\n");
+  dir->write(SaveSlots::file(3, -1), "\"written elsewhere\"\r\n");
   clickOn(msMainMenu, 279, 420);
   EXPECT_EQ(gi->Window, msGameManager);
   EXPECT_NE(CoreProbe::slotName(*gi, 3), "");
@@ -196,7 +197,7 @@ TEST_F(CoreMenu, YesCancelReportsWhichButtonWasClicked) {
 
 TEST_F(CoreMenu, DeleteReturnsToTheScreenThatOpenedItAndEmptiesTheSlot) {
   writeEmptySlots();
-  dir->write(CPlayer::SlotFile(2, -1), "\"slot two\"\r\n");
+  dir->write(SaveSlots::file(2, -1), "\"slot two\"\r\n");
   struct Case {
     Long window;
     Single x;
@@ -209,10 +210,10 @@ TEST_F(CoreMenu, DeleteReturnsToTheScreenThatOpenedItAndEmptiesTheSlot) {
     clickOn(c.window, c.x, DialogY);
     EXPECT_EQ(gi->Window, c.back);
   }
-  EXPECT_EQ(dir->read(CPlayer::SlotFile(2, -1)), "\"slot two\"\r\n");  // cancel deletes nothing
+  EXPECT_EQ(dir->read(SaveSlots::file(2, -1)), "\"slot two\"\r\n");  // cancel deletes nothing
   clickOn(msConfirmDeleteMenu, DialogRightX, DialogY);
   EXPECT_EQ(gi->Window, msGameManager);
-  EXPECT_EQ(dir->read(CPlayer::SlotFile(2, -1)), "\"*nil*\"\r\n");
+  EXPECT_EQ(dir->read(SaveSlots::file(2, -1)), "\"*nil*\"\r\n");
 }
 
 TEST_F(CoreMenu, CancelMissionReturnsToFlightOnBothAnswersAndOnlyYesDropsIt) {

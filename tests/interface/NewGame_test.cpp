@@ -16,6 +16,7 @@
 #include "engine/PlayerNotices.h"
 #include "campaign/CPlayer.h"
 #include "campaign/CWorld.h"
+#include "campaign/SaveSlots.h"
 #include "engine/CTextureMonster.h"
 #include "runtime/ItemFile.h"
 #include "ships/CShipDef.h"
@@ -84,7 +85,7 @@ class NewGameTest : public CoreTest {
     for (int n = 0; n < 8; ++n) ShipDefs.push_back(design(n));
     for (int i = 0; i < 33; ++i) CharDefs[static_cast<size_t>(i)] = CharDef{"m", "c" + std::to_string(i) + ".bmp"};
     TexMon = std::make_shared<CTextureMonster>();
-    for (int s = 0; s < 7; ++s) dir->write(CPlayer::SlotFile(s, -1), "\"*nil*\"\r\n");
+    for (int s = 0; s < 7; ++s) dir->write(SaveSlots::file(s, -1), "\"*nil*\"\r\n");
     dir->write("\\data\\newgame.pnd", "ship a\r\nship b\r\nship c\r\ndrivers\r\ngunners\r\nall set\r\nslots\r\n");
     std::string slides;
     for (int k = 0; k < 10; ++k) slides += "slide " + std::to_string(k) + "\r\nintro" + std::to_string(k + 1) + ".bmp\r\n";
@@ -244,24 +245,24 @@ TEST_F(NewGameTest, FinishSavesIntoTheChosenSlotAndStartsTheIntro) {
   EXPECT_EQ(gi->Window, msIntro);
   EXPECT_EQ(probe().introClock(), -1.0);
   EXPECT_EQ(probe().slideText(9), "slide 9");
-  EXPECT_TRUE(dir->exists(CPlayer::SlotFile(3, 0)));
+  EXPECT_TRUE(dir->exists(SaveSlots::file(3, 0)));
   const std::string name = probe().slotName(3);
   ASSERT_GE(name.size(), 7u);
   EXPECT_EQ(name.substr(name.size() - 7), " (auto)");
-  EXPECT_EQ(dir->read(CPlayer::SlotFile(3, -1)).substr(name.size() + 2, 5), "zed\r\n");
+  EXPECT_EQ(dir->read(SaveSlots::file(3, -1)).substr(name.size() + 2, 5), "zed\r\n");
   EXPECT_EQ(probe().slotName(0), "");
 }
 
 TEST_F(NewGameTest, TheSlotList) {
-  dir->write(CPlayer::SlotFile(1, -1), "*nil*\r\nx\r\n");  // no quotes: a name like any other
-  dir->write(CPlayer::SlotFile(2, -1), "my game\r\n");
-  dir->remove(CPlayer::SlotFolder(4));  // no file: nothing saved there
+  dir->write(SaveSlots::file(1, -1), "*nil*\r\nx\r\n");  // no quotes: a name like any other
+  dir->write(SaveSlots::file(2, -1), "my game\r\n");
+  dir->remove(SaveSlots::folder(4));  // no file: nothing saved there
   probe().stale() = false;
   gi->ReadSaveList();
   const char* expected[] = {"", "*nil*", "my game", "", "", "", ""};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(probe().slotName(i), expected[i]) << i;
   EXPECT_TRUE(probe().stale());
-  dir->write(CPlayer::SlotFile(5, -1), "");  // a file with no line at all is damaged: shown, to tell why
+  dir->write(SaveSlots::file(5, -1), "");  // a file with no line at all is damaged: shown, to tell why
   gi->ReadSaveList();
   EXPECT_EQ(probe().slotName(5), "?");
   EXPECT_EQ(probe().slotName(2), "my game");
@@ -319,7 +320,7 @@ TEST_F(NewGameTest, GameManagerPreviewAndButtons) {
 TEST_F(NewGameTest, LoadingADamagedSlotFromTheMenuSaysSoAndStays) {
   Player->Save(1, "soon damaged", 0, -1);
   gi->ReadSaveList();
-  dir->write(CPlayer::SlotFile(1, 2), "cut\r\n");
+  dir->write(SaveSlots::file(1, 2), "cut\r\n");
   probe().curSlot() = 1;
   gi->Window = msGameManager;
   Player->Cash = 31337;
@@ -335,13 +336,13 @@ TEST_F(NewGameTest, LoadingADamagedSlotFromTheMenuSaysSoAndStays) {
   probe().manager(true, false);
   EXPECT_EQ(probe().previewDamage().rfind("save slot 2 (\\data\\save1\\sub2.pnd): ", 0), 0u) << probe().previewDamage();
   // A slot naming a node the world lacks is damaged too, and can still be deleted.
-  dir->write(CPlayer::SlotFile(1, 2), dir->read(CPlayer::SlotFile(1, 1)));
-  const std::string save = dir->read(CPlayer::SlotFile(1, -1));
+  dir->write(SaveSlots::file(1, 2), dir->read(SaveSlots::file(1, 1)));
+  const std::string save = dir->read(SaveSlots::file(1, -1));
   std::string bad = save;
   const size_t node = bad.find("\r\n1\r\n0\r\n");  // line 15, then the first goods count
   ASSERT_NE(node, std::string::npos);
   bad.replace(node, 8, "\r\n77\r\n0\r\n");
-  dir->write(CPlayer::SlotFile(1, -1), bad);
+  dir->write(SaveSlots::file(1, -1), bad);
   gi->ReadSaveList();
   for (int frame = 0; frame < 2; ++frame) probe().manager(true, false);
   EXPECT_EQ(probe().previewDamage().rfind("save slot 2 (\\data\\save1\\save.pnd): Subscript out of range", 0), 0u)
@@ -387,7 +388,7 @@ TEST_F(NewGameTest, ASaveFileThatCannotBeReadMakesItsSlotDamagedAndTheOthersStil
   for (const Case& c : cases) {
     Player->Cash = 7;
     Player->Save(4, "victim", 0, -1);
-    c.make(dir->real(CPlayer::SlotFile(4, -1)));
+    c.make(dir->real(SaveSlots::file(4, -1)));
     Player->Cash = 0;
     probe().curSlot() = 0;
     gi->Window = msGameManager;
@@ -414,7 +415,7 @@ TEST_F(NewGameTest, ASaveFileThatCannotBeReadMakesItsSlotDamagedAndTheOthersStil
     probe().manager(true, false);
     EXPECT_EQ(gi->Window, msNone) << c.what;
     EXPECT_EQ(Player->Cash, 4321) << c.what;
-    fs::remove_all(dir->real(CPlayer::SlotFolder(4)));
+    fs::remove_all(dir->real(SaveSlots::folder(4)));
   }
 }
 
@@ -431,7 +432,7 @@ TEST_F(NewGameTest, AutosaveKeepsTheShipWhereItIs) {
   EXPECT_EQ(probe().saveIconTimer(), 5.0f);
   const std::string name = probe().slotName(6);
   EXPECT_EQ(name.substr(name.size() - 7), " (auto)");
-  ItemReader in(CPlayer::SlotFile(6, -1));
+  ItemReader in(SaveSlots::file(6, -1));
   for (int i = 0; i < 7; ++i) in.readLine();
   EXPECT_EQ(in.readSingle(), lo.x + (hi.x - lo.x) / 2);
   EXPECT_EQ(in.readSingle(), lo.z + (hi.z - lo.z) / 2);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "campaign/CPlayer.h"
+#include "campaign/SaveSlots.h"
 #include "engine/GameGlobals.h"
 #include "engine/PlayerNotices.h"
 #include "engine/modDirectX.h"
@@ -123,7 +124,7 @@ TEST_P(UnreadableSlotGameTest, ItsSlotShowsDamagedWithWhyAndTheOthersStillLoad) 
            Player->Save(2, "good game", 0, -1);
            Player->Cash = 7;
            Player->Save(4, "damaged game", 0, -1);
-           c.make(dir->real(CPlayer::SlotFile(4, -1)));
+           c.make(dir->real(SaveSlots::file(4, -1)));
            if (c.asNobody) refused = nobody.emplace().refused();
            made = true;
          }

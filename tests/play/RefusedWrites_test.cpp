@@ -419,15 +419,16 @@ TEST_F(RefusedRenameTest, OptionsSaveNamesTheCheatFileWhenOnlyItIsRefused) {
   EXPECT_EQ(afterOk.notice, "");
 }
 
-// The swap of the new game's slot folder into place and its roll-back both refused (a fault in
-// the renames' way; the medium takes every other write): the wizard says the game is not saved,
-// and at the next start the slot holds what it held.
-TEST_F(RefusedRenameTest, AWizardSlotWhoseSwapAndRollBackFailHoldsTheOldGameAtTheNextStart) {
+// The commit of the new game's set in its slot folder refused (a fault in the rename's way; the
+// medium takes every other write): the wizard says the game is not saved, and at the next start the
+// slot holds what it held, with nothing of the save left in it.
+TEST_F(RefusedRenameTest, AWizardSlotWhoseCommitIsRefusedHoldsTheOldGameAtTheNextStart) {
   FakeGameClock clock;
   const std::string slot = dir->real("\\data\\save2");
   const std::map<std::string, std::string> slotBefore = folderFiles(slot);
   std::vector<Step> steps = thenNotice(wizardToFinish([&] {
-    setRenameFaultForTests([slot](const std::string&, const std::string& to) { return to == slot ? EIO : 0; });
+    setRenameFaultForTests(
+        [slot](const std::string&, const std::string& to) { return to == slot + "/.quorvex-ready" ? EIO : 0; });
   }));
   play(steps);
   ASSERT_EQ(stepsDone, 13u);
@@ -437,6 +438,4 @@ TEST_F(RefusedRenameTest, AWizardSlotWhoseSwapAndRollBackFailHoldsTheOldGameAtTh
   // The next start.
   play({{msMainMenu, 2, [] {}}});
   EXPECT_TRUE(folderFiles(slot) == slotBefore) << "the slot changed";
-  EXPECT_FALSE(dir->exists("\\data\\save2.quorvex-old"));
-  EXPECT_FALSE(dir->exists("\\data\\save2.quorvex-new"));
 }

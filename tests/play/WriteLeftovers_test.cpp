@@ -1,9 +1,10 @@
-// The start of the game removes what its own writes cut off by a kill left behind — a file's
-// temporary ("<name>.quorvex-writing-" and 6 letters or digits) in data/, the save slots' folders
-// and the editors' folders, a slot's staging or retired folder ("save<N>.quorvex-new",
-// "save<N>.quorvex-old") — before anything reads them, and nothing else: the player's own
-// backups and copies, however they are named ("save0.old", "Phantom.pnd.tmp-backup"), names that
-// only look alike, folders and the save slots' own files stay as they were.
+// The start of the game removes what its own writes cut off by a kill left behind before anything
+// reads them: the temporary ("<name>.quorvex-writing-" and 6 letters or digits) of a file the game
+// writes (the options and cheat files, a slot's six files, the editors' ".pnd" files), a slot's
+// unfinished set, and what an earlier version's swap of a slot folder left ("save<N>.quorvex-new",
+// "save<N>.quorvex-old", put back). Nothing else: the player's own backups and copies, however they
+// are named ("save0.old", "Phantom.pnd.tmp-backup"), a temporary's name on a file the game does not
+// write, names that only look alike, folders and the save slots' own files stay as they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
     bool leftover;  // removed at the start
   } entries[] = {
       {"\\data\\options.pnd.quorvex-writing-Ab12Z9", true},
+      {"\\data\\options2.pnd.quorvex-writing-Zz9Yy8", true},
       {"\\data\\save2\\mother.pnd.quorvex-writing-x1y2z3", true},
       {"\\data\\save6\\save.pnd.quorvex-writing-000000", true},
       {"\\maps\\losgatos.pnd.quorvex-writing-QWERTY", true},
@@ -40,6 +42,11 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
       {"\\data\\c.pnd.quorvex-writing-AB_DEF", false},    // not only letters and digits
       {"\\data\\.quorvex-writing-ABCDEF", false},         // no target's name before the mark
       {"\\data\\save2\\notes.txt", false},
+      // A temporary's name on a file the game never writes there.
+      {"\\data\\notes.pnd.quorvex-writing-ABCDEF", false},
+      {"\\data\\save2\\notes.txt.quorvex-writing-ABCDEF", false},
+      {"\\data\\unlocks.pnd.quorvex-writing-ABCDEF", false},
+      {"\\maps\\losgatos.bmp.quorvex-writing-ABCDEF", false},
       {"\\maps\\mine.pnd", false},
   };
   for (const Entry& e : entries) dir->write(e.gamePath, std::string("bytes of ") + e.gamePath);
@@ -53,12 +60,17 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
   const char* copies[] = {"\\data\\save0.old", "\\data\\save1.new", "\\data\\save2.bak"};
   for (const char* c : copies)
     for (const char* f : slotFiles) dir->write(std::string(c) + "\\" + f, std::string("copy ") + c + " " + f);
-  // A swap of slot 5 cut off after its old folder was retired: the complete new folder (all six
-  // files) is put in place. One of slot 6 cut off while its new folder was written: the part is dropped.
+  // An earlier version's swap of slot 5 cut off after its old folder was set aside: the old folder
+  // comes back and the new copy goes. One of slot 6 cut off while its new copy was written: the part
+  // is dropped. A save of slot 7 cut off before its set was committed: dropped; one of slot 4
+  // committed: put in place.
   dir->remove("\\data\\save4");
   dir->write("\\data\\save4.quorvex-old\\save.pnd", "\"old game\"\r\n");
   for (const char* f : slotFiles) dir->write(std::string("\\data\\save4.quorvex-new\\") + f, "\"new game\"\r\n");
   dir->write("\\data\\save5.quorvex-new\\save.pnd", "\"half");
+  dir->write("\\data\\save6\\save.pnd", "\"slot 7\"\r\n");
+  dir->write("\\data\\save6\\.quorvex-new\\save.pnd", "\"half");
+  for (const char* f : slotFiles) dir->write(std::string("\\data\\save3\\.quorvex-ready\\") + f, "\"committed\"\r\n");
 
   FakeGameClock clock;
   frmMain.afterFrameForTests = [](Long) { GameRunning = false; };
@@ -76,9 +88,71 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
   for (const char* c : copies)
     for (const char* f : slotFiles)
       EXPECT_EQ(dir->read(std::string(c) + "\\" + f), std::string("copy ") + c + " " + f) << c << " " << f;
-  EXPECT_EQ(dir->read("\\data\\save4\\save.pnd"), "\"new game\"\r\n");
+  EXPECT_EQ(dir->read("\\data\\save4\\save.pnd"), "\"old game\"\r\n");
   EXPECT_FALSE(dir->exists("\\data\\save4.quorvex-old"));
   EXPECT_FALSE(dir->exists("\\data\\save4.quorvex-new"));
   EXPECT_FALSE(dir->exists("\\data\\save5.quorvex-new"));
   EXPECT_TRUE(dir->exists("\\data\\save5\\save.pnd"));
+  EXPECT_EQ(dir->read("\\data\\save6\\save.pnd"), "\"slot 7\"\r\n");
+  EXPECT_FALSE(dir->exists("\\data\\save6\\.quorvex-new"));
+  for (const char* f : slotFiles)
+    EXPECT_EQ(dir->read(std::string("\\data\\save3\\") + f), "\"committed\"\r\n") << f;
+  EXPECT_FALSE(dir->exists("\\data\\save3\\.quorvex-ready"));
+}
+
+// Links the player made lead the clean-up only to where a write of the game's own lands: beside the
+// end of a game file's link, and inside a linked slot folder. Nothing beside the folder a link
+// leads to, beside a linked slot folder, or beside a file of the player's that the game never
+// writes through.
+TEST_F(WriteLeftoversGameTest, TheStartFollowsLinksOnlyToWhereTheGameWrites) {
+  namespace fs = std::filesystem;
+  std::string outside = (fs::temp_directory_path() / "qv-outside-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeOutside{outside};
+  auto touch = [](const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("bytes", f);
+    std::fclose(f);
+  };
+  const std::string data = dir->real("\\data");
+  touch(outside + "/opts.pnd");
+  touch(outside + "/mine.pnd");
+  touch(outside + "/slot/save.pnd");
+  fs::create_directories(outside + "/things");
+  fs::remove(data + "/options.pnd");
+  fs::create_symlink(outside + "/opts.pnd", data + "/options.pnd");  // the game writes through it
+  fs::create_symlink(outside + "/mine.pnd", data + "/mine.pnd");     // the game never writes it
+  fs::create_symlink(outside + "/things/", data + "/things");         // a folder of the player's
+  fs::remove_all(data + "/save1");
+  fs::create_symlink(outside + "/slot", data + "/save1");             // a slot kept elsewhere
+  struct Entry {
+    std::string path;
+    bool leftover;
+  } entries[] = {
+      {outside + "/opts.pnd.quorvex-writing-Ab12Z9", true},
+      {outside + "/slot/save.pnd.quorvex-writing-Ab12Z9", true},
+      {outside + "/slot/sub2.pnd.quorvex-writing-Ab12Z9", true},
+      {outside + "/mine.pnd.quorvex-writing-Ab12Z9", false},
+      {outside + "/things.quorvex-writing-Ab12Z9", false},
+      {outside + "/things/save.pnd.quorvex-writing-Ab12Z9", false},
+      {outside + "/slot.quorvex-writing-Ab12Z9", false},
+      {outside + "/slot/notes.txt.quorvex-writing-Ab12Z9", false},
+      {outside + "/other.pnd.quorvex-writing-Ab12Z9", false},
+  };
+  for (const Entry& e : entries) touch(e.path);
+
+  FakeGameClock clock;
+  frmMain.afterFrameForTests = [](Long) { GameRunning = false; };
+  frmMain.Form_Load();
+
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), !e.leftover) << e.path;
+  for (const char* link : {"/options.pnd", "/mine.pnd", "/things", "/save1"})
+    EXPECT_TRUE(fs::is_symlink(data + link)) << link;
 }

@@ -229,10 +229,12 @@ TEST(ItemFile, FilesFarBeyondTheirKindAreRefusedBeforeTheyAreRead) {
   EXPECT_EQ(refusal([] { ItemReader r(std::string("\\data\\ten.pnd\0x", 15)); }), "53 File not found");
 }
 
-// A write through a link puts its temporary beside the link chain's end, which may be outside the
-// game folder: the clean-up of a folder clears, beside the end of each of its links, that file's
-// own temporaries and nothing else there.
-TEST(ItemFile, LeftoversOfWritesThroughLinksAreClearedBesideTheirEndsOnly) {
+// The start's clean-up takes only the temporaries of files the game writes, where each write
+// lands: beside a file, or beside the end of its link chain (which may be outside the game
+// folder). Of one file (removeWriteLeftoversOf), and of every ".pnd" of an editor's folder
+// (removeWriteLeftoversIn); nothing beside a folder a link leads to, nothing beside a link the game
+// never writes through, no temporary of another name, nothing that only looks like one.
+TEST(ItemFile, LeftoversOfWritesAreClearedOnlyWhereTheGamesOwnWritesLand) {
   namespace fs = std::filesystem;
   TempGameDir dir;
   std::string outside = (fs::temp_directory_path() / "qv-outside-XXXXXX").string();
@@ -250,24 +252,35 @@ TEST(ItemFile, LeftoversOfWritesThroughLinksAreClearedBesideTheirEndsOnly) {
     std::fputs("bytes", f);
     std::fclose(f);
   };
-  const std::string data = dir.real("\\data");
+  const std::string data = dir.real("\\data"), maps = dir.real("\\maps");
   touch(data + "/plain.pnd");
   touch(outside + "/real.pnd");
   touch(outside + "/deep/end.pnd");
+  touch(outside + "/maps/l.pnd");
+  touch(outside + "/maps/p.bmp");
+  fs::create_directories(outside + "/folder");
+  fs::create_directories(maps);
   fs::create_symlink(outside + "/real.pnd", data + "/options.pnd");
   fs::create_symlink("mid.pnd", data + "/chain.pnd");  // a chain: data/chain -> data/mid -> deep/end
   fs::create_symlink(outside + "/deep/end.pnd", data + "/mid.pnd");
   fs::create_symlink(outside + "/missing.pnd", data + "/new.pnd");  // a write cut before its target was made
   fs::create_symlink("loop.pnd", data + "/loop.pnd");
+  fs::create_symlink(outside + "/folder", data + "/slot.pnd");      // a link to a folder
+  fs::create_symlink("../../" + fs::path(outside).filename().string() + "/maps/l.pnd", maps + "/linked.pnd");
+  fs::create_symlink(outside + "/maps/p.bmp", maps + "/pic.bmp");   // the editors write no picture
+  fs::create_symlink(outside + "/folder", maps + "/dir.pnd");
   struct Entry {
     std::string path;
     bool leftover;
   } entries[] = {
+      // The files the game writes in data/ (here: these five by name).
       {outside + "/real.pnd.quorvex-writing-Ab12Z9", true},
       {outside + "/deep/end.pnd.quorvex-writing-Qq11Ww", true},
       {outside + "/missing.pnd.quorvex-writing-000000", true},
       {data + "/plain.pnd.quorvex-writing-zzzzzz", true},
-      // Not the temporary of a file a link leads to.
+      {data + "/mine.pnd.quorvex-writing-zzzzzz", false},    // a name the game does not write there
+      {data + "/mid.pnd.quorvex-writing-zzzzzz", false},     // a link on the way, not where the write lands
+      {data + "/options.pnd.quorvex-writing-zzzzzz", false}, // beside the link, not its end
       {outside + "/other.pnd.quorvex-writing-Ab12Z9", false},
       {outside + "/xreal.pnd.quorvex-writing-Ab12Z9", false},
       {outside + "/real.pnd.quorvex-writing-Ab12", false},
@@ -275,14 +288,29 @@ TEST(ItemFile, LeftoversOfWritesThroughLinksAreClearedBesideTheirEndsOnly) {
       {outside + "/real.pnd.quorvex-writing-Ab_2Z9", false},
       {outside + "/real.pnd.bak", false},
       {outside + "/loop.pnd.quorvex-writing-Ab12Z9", false},
+      {outside + "/folder.quorvex-writing-Ab12Z9", false},    // beside a folder a link leads to
+      {outside + "/folder/x.pnd.quorvex-writing-Ab12Z9", false},
+      // An editor's folder: any ".pnd" of it, in it or beside the end of its link.
+      {maps + "/a.pnd.quorvex-writing-AAAAAA", true},
+      {maps + "/B.PND.quorvex-writing-BBBBBB", true},
+      {outside + "/maps/l.pnd.quorvex-writing-DDDDDD", true},
+      {maps + "/b.bmp.quorvex-writing-CCCCCC", false},
+      {maps + "/linked.pnd.quorvex-writing-EEEEEE", false},   // its write lands beside the link's end
+      {outside + "/maps/p.bmp.quorvex-writing-FFFFFF", false},
+      {outside + "/maps/other.pnd.quorvex-writing-HHHHHH", false},
   };
   for (const Entry& e : entries) touch(e.path);
   fs::create_directories(outside + "/real.pnd.quorvex-writing-Folder");  // a folder is never one
+  fs::create_directories(maps + "/c.pnd.quorvex-writing-Folder");
 
-  removeWriteLeftovers(data);
+  for (const char* name : {"plain.pnd", "options.pnd", "chain.pnd", "new.pnd", "loop.pnd", "slot.pnd"})
+    removeWriteLeftoversOf(data + "/" + name);
+  removeWriteLeftoversIn(maps, ".pnd");
 
   for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), !e.leftover) << e.path;
   EXPECT_TRUE(fs::is_directory(outside + "/real.pnd.quorvex-writing-Folder"));
+  EXPECT_TRUE(fs::is_directory(maps + "/c.pnd.quorvex-writing-Folder"));
   EXPECT_EQ(fileTextOf(outside + "/real.pnd"), "bytes");
-  EXPECT_TRUE(fs::is_symlink(data + "/options.pnd") && fs::is_symlink(data + "/loop.pnd"));
+  for (const char* link : {"/options.pnd", "/chain.pnd", "/mid.pnd", "/new.pnd", "/loop.pnd", "/slot.pnd"})
+    EXPECT_TRUE(fs::is_symlink(data + link)) << link;
 }

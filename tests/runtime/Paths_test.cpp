@@ -59,6 +59,7 @@ TEST(Paths, ListFilesMatchesWildcardsSortedWithoutFolders) {
   }
 }
 
+// The end of a chain is named where the system finds it: no "..", no linked folder on the way.
 TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
   TempGameDir dir;
   dir.write("\\data\\real.pnd", "x");
@@ -74,6 +75,9 @@ TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
   ASSERT_EQ(::symlink("../slots/slot3/", (data + "/save2").c_str()), 0);
   ASSERT_EQ(::symlink((slots + "/slot3//.").c_str(), (data + "/save3").c_str()), 0);
   ASSERT_EQ(::symlink("save2/", (data + "/save4").c_str()), 0);  // to a link, with a slash
+  // A relative link inside a linked folder leads from where that folder really is: "../x.pnd" of
+  // data/save2/up.pnd is slots/x.pnd, not data/x.pnd.
+  ASSERT_EQ(::symlink("../x.pnd", (slots + "/slot3/up.pnd").c_str()), 0);
   struct Case { const char* name; std::string out; int err; };
   const Case cases[] = {
       {"real.pnd", data + "/real.pnd", 0},
@@ -82,9 +86,10 @@ TEST(Paths, FollowLinksReachesTheTargetOfALinkChainAndTellsALoop) {
       {"dangling.pnd", data + "/gone.pnd", 0},  // the write creates the target
       {"missing.pnd", data + "/missing.pnd", 0},
       {"loopa.pnd", "", ELOOP},
-      {"save2", data + "/../slots/slot3", 0},
+      {"save2", slots + "/slot3", 0},
       {"save3", slots + "/slot3", 0},
-      {"save4", data + "/../slots/slot3", 0},
+      {"save4", slots + "/slot3", 0},
+      {"save2/up.pnd", slots + "/x.pnd", 0},
   };
   for (const Case& c : cases) {
     int err = -1;

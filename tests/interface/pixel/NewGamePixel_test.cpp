@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "campaign/CPlayer.h"
+#include "campaign/SaveSlots.h"
 #include "engine/CModelMonster.h"
 #include "engine/CText.h"
 #include "engine/CTextureMonster.h"
@@ -41,7 +42,7 @@ class NewGamePixelTest : public ::testing::Test {
     ASSERT_TRUE(startGamePixelDevice(W, H, pd, dir, &why)) << why;
     DxSprite = std::make_shared<D3DXSprite>(D3DDevice);
     GameText = std::make_shared<CText>();
-    for (int s = 0; s < 7; ++s) dir->write(CPlayer::SlotFile(s, -1), "\"*nil*\"\r\n");
+    for (int s = 0; s < 7; ++s) dir->write(SaveSlots::file(s, -1), "\"*nil*\"\r\n");
     Player = std::make_shared<CPlayer>();
     Ships.clear();
     for (int i = 0; i < 16; ++i) Ships.push_back(std::make_shared<CShip>());
@@ -130,7 +131,7 @@ TEST_F(NewGamePixelTest, ADamagedSlotsPreviewSaysWhyInsideItsPanel) {
   std::mt19937 rnd(20261211);
   std::string bytes(3000, '\0');
   for (char& c : bytes) c = static_cast<char>(rnd() & 0xFF);
-  dir->write(CPlayer::SlotFile(0, -1), bytes);
+  dir->write(SaveSlots::file(0, -1), bytes);
   gi->ReadSaveList();
   draw(14);  // reads the preview
   const PixelImage img = draw(14);

@@ -109,8 +109,8 @@ TEST_F(NoticePixelTest, EveryTextStaysInsideItsBoxAndAboveItsOk) {
     std::string text;
   } cases[] = {
       {"a long path with no blank",
-       "new game not saved in slot 3 (\\data\\save2.kept-1\\" + repeated("a_very_long_entry_name_", 6) + ".pnd)",
-       "the folder cannot be emptied"},
+       "new game not saved in slot 3 (\\data\\save2\\" + repeated("a_very_long_entry_name_", 6) + ".pnd)",
+       "a folder, not a file"},
       {"names past ASCII",
        "\\data\\save2\\\xc3\x9c" "berraschung-\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e-\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4"
        "\xe3\x83\xab\xe5\x90\x8d.txt",
