@@ -41,6 +41,7 @@
 #include "ships/CShip.h"
 #include "ships/CShipDef.h"
 #include "sprites/SpriteMod.h"
+#include "tests/support/OutsideFolder.h"
 #include "tests/support/RefusingFolder.h"
 #include "tests/support/TempGameDir.h"
 
@@ -451,30 +452,9 @@ TEST_F(SaveSlotTest, AFailedWriteLeavesTheOldSlotWhole) {
 namespace {
 namespace fs = std::filesystem;
 
-// A folder outside the game folder, where a player keeps what the game's links lead to; removed
-// with everything in it.
-struct Elsewhere {
-  std::string path;
-  Elsewhere() {
-    std::string tmpl = (fs::temp_directory_path() / "qv-elsewhere-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~Elsewhere() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::string name() const { return fs::path(path).filename().string(); }
-};
-
 std::string fileText(const std::string& real) {
   std::ifstream in(real, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const std::string& real, const std::string& bytes) {
-  fs::create_directories(fs::path(real).parent_path());
-  std::ofstream(real, std::ios::binary) << bytes;
 }
 
 std::string firstLineOf(const std::string& text) { return text.substr(0, text.find("\r\n")); }
@@ -594,46 +574,46 @@ TEST_F(SaveSlotTest, TheSlotFolderArrangementsOfThePlayerAreSaved) {
   };
   struct Case {
     const char* what;
-    std::function<void(const Elsewhere&)> arrange;
+    std::function<void(const OutsideFolder&)> arrange;
     bool dataImmutable = false;
   } cases[] = {
       {"the player's SAVE.PND beside save.pnd, notes and a folder of theirs",
-       [&](const Elsewhere&) {
-         writeText(slot + "/SAVE.PND", "mine");
-         writeText(slot + "/notes.txt", "my notes");
-         writeText(slot + "/screens/a.png", "png bytes");
+       [&](const OutsideFolder&) {
+         writeFile(slot + "/SAVE.PND", "mine");
+         writeFile(slot + "/notes.txt", "my notes");
+         writeFile(slot + "/screens/a.png", "png bytes");
        }},
       {"two case variants of sub1.pnd: the lowest is the game's",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::rename(slot + "/sub1.pnd", slot + "/SUB1.pnd");
-         writeText(slot + "/Sub1.PND", "mine");
+         writeFile(slot + "/Sub1.PND", "mine");
        }},
       {"save.pnd linked elsewhere, mother.pnd by a relative link",
-       [&](const Elsewhere& e) {
+       [&](const OutsideFolder& e) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
          fs::rename(slot + "/mother.pnd", e / "carrier.pnd");
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
          fs::create_symlink("../../../" + e.name() + "/carrier.pnd", slot + "/mother.pnd");
        }},
       {"the slot folder linked elsewhere with a trailing slash",
-       [&](const Elsewhere& e) { linkSlotTo(e / "slot", e / "slot/"); }},
+       [&](const OutsideFolder& e) { linkSlotTo(e / "slot", e / "slot/"); }},
       {"the slot folder linked elsewhere by a relative link, with a game file linked beside it",
-       [&](const Elsewhere& e) {
+       [&](const OutsideFolder& e) {
          linkSlotTo(e / "slots/three", "../../" + e.name() + "/slots/three");
          fs::rename(e / "slots/three/sub4.pnd", e / "slots/fleet4.pnd");
          fs::create_symlink("../fleet4.pnd", e / "slots/three/sub4.pnd");
-         writeText(e / "slots/three.notes", "beside the slot");
+         writeFile(e / "slots/three.notes", "beside the slot");
        }},
       {"the slot folder linked to the data folder itself",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::remove_all(slot);
          fs::create_symlink("../data", slot);
        }},
-      {"a data folder that takes no new entry, renames or removals", [](const Elsewhere&) {}, true},
+      {"a data folder that takes no new entry, renames or removals", [](const OutsideFolder&) {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Elsewhere elsewhere;
+    OutsideFolder elsewhere;
     ASSERT_FALSE(elsewhere.path.empty());
     if (fs::is_symlink(slot)) fs::remove(slot);
     fs::remove_all(slot);
@@ -682,18 +662,18 @@ TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo)
   const std::string toSave = " to save into this slot)";
   struct Case {
     const char* what;
-    std::function<void(const Elsewhere&, std::optional<ReadOnlyFolder>&)> arrange;
+    std::function<void(const OutsideFolder&, std::optional<ReadOnlyFolder>&)> arrange;
     std::string told;  // with E for the outside folder
   } cases[] = {
       {"a link that loops",
-       [&](const Elsewhere&, auto&) {
+       [&](const OutsideFolder&, auto&) {
          fs::remove(slot + "/mother.pnd");
          fs::create_symlink("mother.pnd", slot + "/mother.pnd");
        },
        "Path/File access error (\\data\\save2\\mother.pnd: a link that leads back to itself; point the link at a "
        "file the game may write, or remove it" + toSave},
       {"a link to a folder",
-       [&](const Elsewhere& e, auto&) {
+       [&](const OutsideFolder& e, auto&) {
          fs::create_directories(e / "folder");
          fs::remove(slot + "/sub2.pnd");
          fs::create_symlink(e / "folder", slot + "/sub2.pnd");
@@ -701,14 +681,14 @@ TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo)
        "Path/File access error (\\data\\save2\\sub2.pnd (a link to E/folder): a folder, not a file; point the link "
        "at a file the game may write, or remove it" + toSave},
       {"a link into a folder that is not there",
-       [&](const Elsewhere& e, auto&) {
+       [&](const OutsideFolder& e, auto&) {
          fs::remove(slot + "/sub1.pnd");
          fs::create_symlink(e / "gone/sub1.pnd", slot + "/sub1.pnd");
        },
        "Path/File access error (\\data\\save2\\sub1.pnd (a link to E/gone/sub1.pnd): the folder E/gone is missing; "
        "point the link at a file the game may write, or remove it" + toSave},
       {"a link to a write-protected file",
-       [&](const Elsewhere& e, auto&) {
+       [&](const OutsideFolder& e, auto&) {
          fs::rename(slot + "/save.pnd", e / "game.pnd");
          fs::permissions(e / "game.pnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::create_symlink(e / "game.pnd", slot + "/save.pnd");
@@ -716,7 +696,7 @@ TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo)
        "Path/File access error (\\data\\save2\\save.pnd (a link to E/game.pnd): the file is write-protected; make "
        "the file it leads to writable, or remove the link" + toSave},
       {"two game files linked to one file",
-       [&](const Elsewhere& e, auto&) {
+       [&](const OutsideFolder& e, auto&) {
          fs::rename(slot + "/sub3.pnd", e / "fleet.pnd");
          fs::remove(slot + "/sub4.pnd");
          fs::create_symlink(e / "fleet.pnd", slot + "/sub3.pnd");
@@ -725,19 +705,19 @@ TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo)
        "Path/File access error (\\data\\save2\\sub3.pnd and \\data\\save2\\sub4.pnd lead to the same file "
        "E/fleet.pnd; give each its own file" + toSave},
       {"a folder under a game file's name",
-       [&](const Elsewhere&, auto&) {
+       [&](const OutsideFolder&, auto&) {
          fs::remove(slot + "/sub2.pnd");
-         writeText(slot + "/sub2.pnd/mine.txt", "mine");
+         writeFile(slot + "/sub2.pnd/mine.txt", "mine");
        },
        "Path/File access error (\\data\\save2\\sub2.pnd: a folder, not a file; move it out of \\data\\save2" +
            toSave},
       {"a write-protected game file",
-       [&](const Elsewhere&, auto&) {
+       [&](const OutsideFolder&, auto&) {
          fs::permissions(slot + "/sub3.pnd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
        "Path/File access error (\\data\\save2\\sub3.pnd: the file is write-protected; make it writable" + toSave},
       {"a slot folder on a read-only disk",
-       [&](const Elsewhere&, std::optional<ReadOnlyFolder>& ro) {
+       [&](const OutsideFolder&, std::optional<ReadOnlyFolder>& ro) {
          ro.emplace(slot);
          ASSERT_EQ(ro->refused(), "");
        },
@@ -746,7 +726,7 @@ TEST_F(SaveSlotTest, WhatASaveCannotPutItsFilesIntoIsRefusedNamingItAndWhatToDo)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Elsewhere elsewhere;
+    OutsideFolder elsewhere;
     std::error_code ec;
     fs::permissions(slot + "/sub3.pnd", fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove_all(slot);
@@ -772,18 +752,18 @@ TEST_F(SaveSlotTest, ASaveCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
   for (Integer k = -1; k <= 4; ++k) oldFiles.push_back(dir.read(SaveSlots::file(2, k)));
   struct Arrangement {
     const char* what;
-    std::function<void(const Elsewhere&)> arrange;
+    std::function<void(const OutsideFolder&)> arrange;
   } arrangements[] = {
-      {"a slot folder with the player's notes", [&](const Elsewhere&) { writeText(slot + "/notes.txt", "mine"); }},
+      {"a slot folder with the player's notes", [&](const OutsideFolder&) { writeFile(slot + "/notes.txt", "mine"); }},
       {"two game files linked elsewhere",
-       [&](const Elsewhere& e) {
+       [&](const OutsideFolder& e) {
          for (const char* name : {"save.pnd", "sub4.pnd"}) {
            fs::rename(slot + "/" + name, e / name);
            fs::create_symlink(e / name, slot + "/" + name);
          }
        }},
       {"the slot folder linked elsewhere",
-       [&](const Elsewhere& e) {
+       [&](const OutsideFolder& e) {
          fs::rename(slot, e / "slot");
          fs::create_symlink(e / "slot", slot);
        }},
@@ -792,7 +772,7 @@ TEST_F(SaveSlotTest, ASaveCutOffAtAnyStepLeavesTheOldOrTheNewSlotWhole) {
     bool sawOld = false, sawNew = false, finished = false;
     for (int cut = 1; !finished && cut < 100; ++cut) {
       SCOPED_TRACE(std::string(a.what) + ", cut before rename " + std::to_string(cut));
-      Elsewhere elsewhere;
+      OutsideFolder elsewhere;
       if (fs::is_symlink(slot)) fs::remove(slot);
       fs::remove_all(slot);
       for (Integer k = -1; k <= 4; ++k) dir.write(SaveSlots::file(2, k), oldFiles[k + 1]);
@@ -849,46 +829,46 @@ TEST_F(SaveSlotTest, ASlotLeftHalfSwappedByAnEarlierVersionIsPutBack) {
   const std::string newCopy = dir.real("\\data\\save4");
   struct Case {
     const char* what;
-    std::function<void(const Elsewhere&)> arrange;
+    std::function<void(const OutsideFolder&)> arrange;
     const char* title;  // of the slot afterwards; "" for no game
     std::string notes;  // where the player's notes are afterwards, "" for none
     bool byLoad = false;
   } cases[] = {
       {"the old folder set aside, a whole new copy beside it",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::rename(slot, slot + ".quorvex-old");
          fs::copy(newCopy, slot + ".quorvex-new");
        },
        "old", slot + "/notes.txt"},
       {"the same, put back by loading the slot",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::rename(slot, slot + ".quorvex-old");
          fs::copy(newCopy, slot + ".quorvex-new");
        },
        "old", slot + "/notes.txt", true},
       {"the old folder set aside, a new copy without its save.pnd",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::rename(slot, slot + ".quorvex-old");
          fs::copy(newCopy, slot + ".quorvex-new");
          fs::remove(slot + ".quorvex-new/save.pnd");
        },
        "old", slot + "/notes.txt"},
       {"no old folder (a first save), a whole new copy",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::remove_all(slot);
          fs::copy(newCopy, slot + ".quorvex-new");
        },
        "new", ""},
       {"no old folder, a new copy cut short",
-       [&](const Elsewhere&) {
+       [&](const OutsideFolder&) {
          fs::remove_all(slot);
-         writeText(slot + ".quorvex-new/save.pnd", "\"half");
+         writeFile(slot + ".quorvex-new/save.pnd", "\"half");
        },
        "", ""},
       {"the slot whole, an unfinished copy beside it",
-       [&](const Elsewhere&) { writeText(slot + ".quorvex-new/save.pnd", "\"half"); }, "old", slot + "/notes.txt"},
+       [&](const OutsideFolder&) { writeFile(slot + ".quorvex-new/save.pnd", "\"half"); }, "old", slot + "/notes.txt"},
       {"a linked slot whose folder was set aside beside where the link leads",
-       [&](const Elsewhere& e) {
+       [&](const OutsideFolder& e) {
          fs::rename(slot, e / "slot3.quorvex-old");
          fs::copy(newCopy, e / "slot3.quorvex-new");
          fs::create_symlink(e / "slot3", slot);
@@ -897,12 +877,12 @@ TEST_F(SaveSlotTest, ASlotLeftHalfSwappedByAnEarlierVersionIsPutBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Elsewhere elsewhere;
+    OutsideFolder elsewhere;
     if (fs::is_symlink(slot)) fs::remove(slot);
     fs::remove_all(slot);
     Player->Cash = 100;
     Player->Save(2, "old", 0, -1);
-    writeText(slot + "/notes.txt", "mine");
+    writeFile(slot + "/notes.txt", "mine");
     c.arrange(elsewhere);
     if (c.byLoad) {
       Player->Cash = 1;

@@ -13,6 +13,7 @@
 #include "engine/GameGlobals.h"
 #include "game/frmMain.h"
 #include "tests/support/GameRunFixture.h"
+#include "tests/support/OutsideFolder.h"
 
 namespace {
 class WriteLeftoversGameTest : public GameRunTest {};
@@ -106,21 +107,10 @@ TEST_F(WriteLeftoversGameTest, TheStartRemovesExactlyWhatCutWritesLeft) {
 // writes through.
 TEST_F(WriteLeftoversGameTest, TheStartFollowsLinksOnlyToWhereTheGameWrites) {
   namespace fs = std::filesystem;
-  std::string outside = (fs::temp_directory_path() / "qv-outside-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
-  struct Removed {
-    std::string path;
-    ~Removed() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } removeOutside{outside};
-  auto touch = [](const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("bytes", f);
-    std::fclose(f);
-  };
+  OutsideFolder out;
+  ASSERT_NE(out.path, "");
+  const std::string& outside = out.path;
+  const auto touch = [](const std::string& path) { writeFile(path); };
   const std::string data = dir->real("\\data");
   touch(outside + "/opts.pnd");
   touch(outside + "/mine.pnd");

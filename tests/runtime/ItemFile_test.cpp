@@ -13,6 +13,7 @@
 #include "runtime/Paths.h"
 #include "runtime/Trap.h"
 #include "runtime/VbError.h"
+#include "tests/support/OutsideFolder.h"
 #include "tests/support/TempGameDir.h"
 
 namespace {
@@ -237,21 +238,10 @@ TEST(ItemFile, FilesFarBeyondTheirKindAreRefusedBeforeTheyAreRead) {
 TEST(ItemFile, LeftoversOfWritesAreClearedOnlyWhereTheGamesOwnWritesLand) {
   namespace fs = std::filesystem;
   TempGameDir dir;
-  std::string outside = (fs::temp_directory_path() / "qv-outside-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(outside.data()), nullptr);
-  struct Removed {
-    std::string path;
-    ~Removed() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } removeOutside{outside};
-  auto touch = [](const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("bytes", f);
-    std::fclose(f);
-  };
+  OutsideFolder out;
+  ASSERT_NE(out.path, "");
+  const std::string& outside = out.path;
+  const auto touch = [](const std::string& path) { writeFile(path); };
   const std::string data = dir.real("\\data"), maps = dir.real("\\maps");
   touch(data + "/plain.pnd");
   touch(outside + "/real.pnd");
