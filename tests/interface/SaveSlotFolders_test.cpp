@@ -19,6 +19,7 @@
 #include "runtime/Paths.h"
 #include "runtime/VbError.h"
 #include "tests/interface/CoreFixture.h"
+#include "tests/support/OutsideFolder.h"
 #include "tests/support/ReadAsNobody.h"
 #include "tests/support/RefusingFolder.h"
 
@@ -172,25 +173,21 @@ TEST_F(SaveSlotFolderTest, AWritableSlotInAFolderThePlayerMayNotWriteIsSaved) {
 // changes. Both for a slot folder in the data folder and for one linked elsewhere.
 TEST_F(SaveSlotFolderTest, AHalfSwappedSlotOnAReadOnlyDiskListsItsWholeGameAndRefusesASave) {
   const std::string slot = dir->real("\\data\\save2");
+  OutsideFolder outside;
+  ASSERT_NE(outside.path, "");
   struct Case {
     const char* what;
     std::string folder;  // where the slot folder is (set aside and staged beside it); made read-only
-    const char* told;
+    std::string shown;   // that folder in messages, and its separator
+    const char* sep;
   } cases[] = {
-      {"the slot folder in the data folder", dir->real("\\data"),
-       "Path/File access error: the folder \\data cannot be written (the folder is read-only), so the slot's game "
-       "cannot be put back from \\data\\save2.quorvex-old, where an earlier version left it; make the folder "
-       "writable to save into this slot"},
-      {"the slot folder linked elsewhere", dir->real("\\elsewhere"),
-       "Path/File access error: the folder \\elsewhere cannot be written (the folder is read-only), so the slot's "
-       "game cannot be put back from \\elsewhere\\save2.quorvex-old, where an earlier version left it; make the "
-       "folder writable to save into this slot"},
+      {"the slot folder in the data folder", dir->real("\\data"), "\\data", "\\"},
+      {"the slot folder linked outside the game folder", outside.path, outside.path, "/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Player->Save(2, "kept game", 0, -1);
     Player->Save(4, "newer game", 0, -1);
-    fs::create_directories(c.folder);
     fs::rename(slot, c.folder + "/save2.quorvex-old");
     fs::rename(dir->real("\\data\\save4"), c.folder + "/save2.quorvex-new");
     if (c.folder != dir->real("\\data")) fs::create_symlink(c.folder + "/save2", slot);
@@ -199,16 +196,19 @@ TEST_F(SaveSlotFolderTest, AHalfSwappedSlotOnAReadOnlyDiskListsItsWholeGameAndRe
     {
       ReadOnlyFolder readOnly(c.folder);
       ASSERT_EQ(readOnly.refused(), "");
-      before = folderFiles(dir->path());
+      before = folderFiles(dir->path()), before.merge(folderFiles(outside.path));
       gi->ReadSaveList();
       listed = CoreProbe::slotName(*gi, 2);
       damage = Player->SlotDamage(2);
       refusal = saveRefusal(2);
-      after = folderFiles(dir->path());
+      after = folderFiles(dir->path()), after.merge(folderFiles(outside.path));
     }
     EXPECT_EQ(listed, "kept game");
     EXPECT_EQ(damage, "");
-    EXPECT_EQ(refusal, c.told);
+    EXPECT_EQ(refusal, "Path/File access error: the folder " + c.shown +
+                           " cannot be written (the folder is read-only), so the slot's game cannot be put back "
+                           "from " + c.shown + c.sep + "save2.quorvex-old, where an earlier version left it; make "
+                           "the folder writable to save into this slot");
     EXPECT_TRUE(after == before);
     // Writable again, the next list puts the slot back.
     gi->ReadSaveList();
