@@ -73,7 +73,8 @@ class CMissionControl {
   std::string getMissionLanding(Integer k) const;
 
   // Loads "\missions\era" + era + "\" + file into the phases. node >= 0 fills %dt, %dp, %ln and
-  // %ld from that node and landing; node -3 (a map mission) fills %pn with landing.
+  // %ld from that node and landing; node -3 (a map mission) fills %pn with landing. Each load
+  // tells the faults of a broken script in one notice of its own (CMissionPhase).
   void LoadMission(const std::string& file, Integer node, const std::string& landing);
   void StartMission();
   void AbortMission() { Reading = false; }

@@ -193,6 +193,7 @@ void CMissionPhase::AddLine(const std::string& text, Long fileLine) {
 
 void CMissionPhase::Reset() {
   Lines.assign(1, ScriptLine{});
+  forgetFileFaults(ScriptPath);
   ScriptPath.clear();
   LoggedFaults.clear();
 }
@@ -241,8 +242,8 @@ Integer CMissionPhase::findTag(const std::string& name) const {
 void CMissionPhase::scriptFault(Long fileLine, const std::string& message, const std::string& detail,
                                 const std::string& effect) {
   const std::string line = fileLine > 0 ? "line " + std::to_string(fileLine) + ": " : std::string();
-  if (LoggedFaults.insert(line + message).second)
-    logMessage((ScriptPath.empty() ? std::string() : ScriptPath + ": ") + line + message);
+  if (!LoggedFaults.insert(line + message).second) return;
+  logMessage((ScriptPath.empty() ? std::string() : ScriptPath + ": ") + line + message);
   if (ScriptPath.empty() || effect.empty()) return;
   tellFileFault(FileProblem{ScriptPath, line + message + (detail.empty() ? "" : " " + detail)}, effect);
 }

@@ -11,9 +11,10 @@
 // lines as printable text (engine/PlayerNotices printableExcerpt), and each distinct fault (path,
 // line and text) is logged once for the loaded mission, led by the script's game path and line
 // ("\missions\era0\tut.pnd: line 22: can't find tag: nowhere"), however often the script runs
-// into it. A phase loaded from a script file also tells the player of each distinct fault of a
-// broken script (a loop cut that way, a jump to a missing tag, a spawn of an unknown unit, an
-// unknown landing word), once for the run of the game (engine/PlayerNotices tellFileFault).
+// into it. A phase loaded from a script file also tells the player of a broken script (a loop cut
+// that way, a jump to a missing tag, a spawn of an unknown unit, an unknown landing word): the
+// phases of one load share one notice, its first such fault with the count of the others
+// (engine/PlayerNotices tellFileFault).
 #pragma once
 #include <array>
 #include <set>
@@ -44,8 +45,8 @@ class CMissionPhase {
   // Compiles one script line and appends it (an empty phase's -1 line is replaced); fileLine is
   // its line in the script file, for the notice of a broken script.
   void AddLine(const std::string& line, Long fileLine = 0);
-  // Empties the phase: one line with code -1, no script file, no fault logged yet. The timer tag
-  // is kept.
+  // Empties the phase: one line with code -1, no script file, no fault logged or told yet (the
+  // script's next load tells its faults in a new notice). The timer tag is kept.
   void Reset();
   // The game path of the script file the lines come from ("\missions\era0\tut.pnd"); a broken
   // script is told to the player under it. "" (a phase not loaded from a file) tells nothing.
@@ -100,7 +101,8 @@ class CMissionPhase {
   // A fault of the script at fileLine (0 unknown): message is the script language's log line
   // ("can't find tag: x", names already printable). Logged once per line and message until the
   // next Reset, led by the script's path and the line. With an effect (what the game does
-  // instead) and a script file, also told to the player: message, detail ("" none) and effect.
+  // instead) and a script file, each fault so logged is also told to the player: message, detail
+  // ("" none) and effect.
   void scriptFault(Long fileLine, const std::string& message, const std::string& detail, const std::string& effect);
 
   std::vector<ScriptLine> Lines;

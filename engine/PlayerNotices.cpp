@@ -7,17 +7,36 @@
 
 #include <cerrno>
 #include <deque>
+#include <map>
 #include <set>
-#include <utility>
 
 #include "engine/MessageLog.h"
 #include "runtime/ItemFile.h"
 #include "runtime/VbError.h"
 
 namespace {
-std::deque<PlayerNotice>& queue() {
-  static std::deque<PlayerNotice> q;
+// A queued notice and the number it was queued under (one number per notice of the run).
+struct Queued {
+  PlayerNotice notice;
+  unsigned long number;
+};
+
+std::deque<Queued>& queue() {
+  static std::deque<Queued> q;
   return q;
+}
+
+unsigned long push(const std::string& title, const std::string& text) {
+  static unsigned long last = 0;
+  queue().push_back(Queued{PlayerNotice{title, text}, ++last});
+  return last;
+}
+
+// The queued notice numbered number; null once it was dismissed.
+PlayerNotice* queued(unsigned long number) {
+  for (Queued& q : queue())
+    if (q.number == number) return &q.notice;
+  return nullptr;
 }
 
 std::set<std::string>& toldFiles() {
@@ -25,9 +44,16 @@ std::set<std::string>& toldFiles() {
   return told;
 }
 
-std::set<std::pair<std::string, std::string>>& toldFaults() {
-  static std::set<std::pair<std::string, std::string>> told;
-  return told;
+// The faults told of one reading of a file: the notice of its first one, and what it says.
+struct Reading {
+  unsigned long notice;
+  std::string first;  // the first fault's text (reason and effect)
+  long more = 0;      // faults told after it
+};
+
+std::map<std::string, Reading>& readings() {  // by path
+  static std::map<std::string, Reading> r;
+  return r;
 }
 
 std::set<std::string>& loggedFiles() {
@@ -52,9 +78,9 @@ FileProblem FileProblem::of(const std::exception& e, const std::string& path) {
 }
 
 void tellPlayer(const std::string& title, const std::string& text) {
-  for (const PlayerNotice& n : queue())
-    if (n.title == title && n.text == text) return;
-  queue().push_back(PlayerNotice{title, text});
+  for (const Queued& q : queue())
+    if (q.notice.title == title && q.notice.text == text) return;
+  push(title, text);
   addMessage(title + ": " + text, false);
 }
 
@@ -64,22 +90,38 @@ void tellPlayer(const std::string& what, const std::string& why, const std::stri
 
 bool tellDamagedFile(const FileProblem& problem, const std::string& effect) {
   if (!toldFiles().insert(problem.path).second) return false;
-  queue().push_back(PlayerNotice{problem.path, damageText(problem, effect)});
-  if (loggedFiles().insert(problem.path).second) addMessage(problem.path + ": " + queue().back().text, false);
+  const std::string text = damageText(problem, effect);
+  push(problem.path, text);
+  if (loggedFiles().insert(problem.path).second) addMessage(problem.path + ": " + text, false);
   return true;
 }
 
-bool tellFileFault(const FileProblem& problem, const std::string& effect) {
-  if (!toldFaults().insert({problem.path, problem.reason}).second) return false;
-  queue().push_back(PlayerNotice{problem.path, damageText(problem, effect)});
-  return true;
+void tellFileFault(const FileProblem& problem, const std::string& effect) {
+  const auto found = readings().find(problem.path);
+  if (found == readings().end()) {
+    const std::string text = damageText(problem, effect);
+    readings().emplace(problem.path, Reading{push(problem.path, text), text});
+    return;
+  }
+  Reading& r = found->second;
+  PlayerNotice* n = queued(r.notice);
+  if (!n) return;  // dismissed: the rest of the reading is in the log only
+  ++r.more;
+  n->text = r.first + " (and " + std::to_string(r.more) + " more " + (r.more == 1 ? "fault" : "faults") +
+            " of this file in the log)";
+}
+
+void forgetFileFaults(const std::string& path) {
+  readings().erase(path);
 }
 
 void logDamagedFile(const FileProblem& problem, const std::string& effect) {
   if (loggedFiles().insert(problem.path).second) addMessage(problem.path + ": " + damageText(problem, effect), false);
 }
 
-const PlayerNotice* firstPlayerNotice() { return queue().empty() ? nullptr : &queue().front(); }
+const PlayerNotice* firstPlayerNotice() {
+  return queue().empty() ? nullptr : &queue().front().notice;
+}
 
 void dismissPlayerNotice() {
   if (!queue().empty()) queue().pop_front();
@@ -87,13 +129,13 @@ void dismissPlayerNotice() {
 
 std::vector<std::string> playerNoticeTexts() {
   std::vector<std::string> texts;
-  for (const PlayerNotice& n : queue()) texts.push_back("[Y]" + n.title + ":[y] " + n.text);
+  for (const Queued& q : queue()) texts.push_back("[Y]" + q.notice.title + ":[y] " + q.notice.text);
   return texts;
 }
 
 void forgetToldFiles() {
   toldFiles().clear();
-  toldFaults().clear();
+  readings().clear();
   loggedFiles().clear();
 }
 

@@ -2,9 +2,10 @@
 // could not use, an action it could not carry out — queued in the order told. The interface shows
 // the oldest in a box over whatever screen is up until its "ok" is clicked (interface/CInterface,
 // the box of the refused writes); each is written to the message log (standard error) once, when
-// told (a file's fault by its caller). The damaged-file notices are told once per file, and the
-// faults at a place of a file (a script line) once per place and fault, for a run of the game
-// (resetPlayerNotices at the game's set-up starts a new run). Main thread only.
+// told (a file's fault by its caller). The damaged-file notices are told once per file for a run of
+// the game (forgetToldFiles at the game's set-up starts a new run); the faults at places of a file
+// (script lines) in one notice per reading of the file, which counts them while it is queued.
+// Main thread only.
 #pragma once
 #include <exception>
 #include <string>
@@ -38,10 +39,16 @@ void tellPlayer(const std::string& what, const std::string& why, const std::stri
 // adds nothing), its log line left out when logDamagedFile wrote it already. False when that path
 // was told already.
 bool tellDamagedFile(const FileProblem& problem, const std::string& effect);
-// A fault at one place of a file (a script line: problem.reason begins "line 5: "), told once per
-// path and reason for the run, whatever else of the file was told: queued as tellDamagedFile queues
-// it, not logged (the caller logs the fault with its own words). False when told already.
-bool tellFileFault(const FileProblem& problem, const std::string& effect);
+// A fault at one place of a file (a script line: problem.reason begins "line 5: ") in one reading
+// of it (a mission script as loaded), whatever else of the file was told. The reading's first
+// fault queues a notice worded as tellDamagedFile words it; each later one counts in that notice's
+// text while it is queued ("line 5: can't find tag: x. The script goes on without the jump (and 12
+// more faults of this file in the log)") and is dropped once the player has dismissed it. Nothing is
+// logged here: the caller logs each fault with its own words and tells each distinct one once.
+void tellFileFault(const FileProblem& problem, const std::string& effect);
+// The reading of the file at path is over (its mission is emptied for the next load): the file's
+// next fault queues a new notice. The notice of the reading that ended stays queued as it is.
+void forgetFileFaults(const std::string& path);
 // The same line in the message log only, once per path for the run: for a file found damaged
 // before the player needs it (a map checked at start-up), told on screen when the player does.
 void logDamagedFile(const FileProblem& problem, const std::string& effect);
@@ -50,7 +57,8 @@ const PlayerNotice* firstPlayerNotice();
 void dismissPlayerNotice();  // drops the oldest
 // Every queued notice as its box shows it ("[Y]title:[y] text"), oldest first.
 std::vector<std::string> playerNoticeTexts();
-// Forgets which files were told, so a new run of the game tells them again (the game's set-up).
+// Forgets which files were told and their readings, so a new run of the game tells them again
+// (the game's set-up).
 void forgetToldFiles();
 // Empties the queue too (the program's start-up; tests).
 void resetPlayerNotices();

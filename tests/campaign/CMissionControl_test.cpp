@@ -384,26 +384,30 @@ TEST_F(MissionControlTest, ABrokenScriptIsToldOnceByItsPathAndLine) {
 }
 
 // Names a script takes from its file reach the log as printable text, and faults that come back
-// every frame are logged and told once each: every distinct fault (its line and text) is logged
-// once for the mission, led by the script's path and line, and each one that breaks the script is
-// told, not only the first. The script goes on as before. Each script runs into two faults, in
-// turn, every frame of 20 s.
+// every frame are logged once each: every distinct fault (its line and text) is logged once for
+// the mission, led by the script's path and line. The player is told of the first one that breaks
+// the script, with how many more of those the log holds. The script goes on as before. Each
+// script runs into two faults, in turn, every frame of 20 s.
 TEST_F(MissionControlTest, EachDistinctFaultOfAScriptIsLoggedAsTextOnceAndTold) {
   const struct {
     const char* name;
     std::string script;
     std::vector<std::string> logged;  // after "\missions\era0\faults.pnd: "
-    size_t notices;
+    std::string told;                 // the notice's text after the first fault
   } cases[] = {
       {"a tag with an escape and a bell, in turn with an unknown landing word",
        "#phase 0\n* again\ngoto \x1b[31m\a\nwait 0\nlinklanding \x1b]0;owned\a, goal\nwait 0\ngoto again\n",
-       {"line 3: can't find tag: ?[31m?", "line 5: Unrecognized struct: ?]0;owned?"}, 2},
+       {"line 3: can't find tag: ?[31m?", "line 5: Unrecognized struct: ?]0;owned?"},
+       ". The script goes on without the jump (and 1 more fault of this file in the log)"},
       {"a unit word with bytes past ASCII, and a ship to evacuate that is not there",
-       "#phase 0\n* again\nspawn boss, caf\xc3\xa9, 2\nforceevac \x9b" "2Jnobody\nwait 0\ngoto again\n",
-       {"line 3: Unexpected unit type: caf??", "line 4: can't force evac!"}, 1},
+       "#phase 0\n* again\nspawn boss, caf\xc3\xa9, 2\nforceevac \x9b"
+       "2Jnobody\nwait 0\ngoto again\n",
+       {"line 3: Unexpected unit type: caf??", "line 4: can't force evac!"},
+       ". No ship of that unit appears; the script goes on"},
       {"two missing tags in turn",
        "#phase 0\n* again\ngoto first\nwait 0\ngoto second\nwait 0\ngoto again\n",
-       {"line 3: can't find tag: first", "line 5: can't find tag: second"}, 2},
+       {"line 3: can't find tag: first", "line 5: can't find tag: second"},
+       ". The script goes on without the jump (and 1 more fault of this file in the log)"},
   };
   const std::string path = "\\missions\\era0\\faults.pnd";
   for (const auto& c : cases) {
@@ -424,18 +428,136 @@ TEST_F(MissionControlTest, EachDistinctFaultOfAScriptIsLoggedAsTextOnceAndTold) 
     for (const std::string& l : expected) EXPECT_EQ(loggedCount(l), 1) << l;
 
     const std::vector<std::string> notices = playerNoticeTexts();
-    EXPECT_EQ(notices.size(), c.notices);
-    for (size_t k = 0; k < notices.size() && k < c.logged.size(); ++k)
-      EXPECT_EQ(notices[k].rfind("[Y]" + path + ":[y] " + c.logged[k] + ". ", 0), 0u) << notices[k];
+    const std::string told = "[Y]" + path + ":[y] " + c.logged[0] + c.told;
+    EXPECT_EQ(notices, std::vector<std::string>{told});
     for (const std::string& text : notices)
       for (char b : text) EXPECT_TRUE(static_cast<unsigned char>(b) >= 32 && static_cast<unsigned char>(b) < 127) << text;
 
-    // The same mission started again logs its faults again; the player was told them already.
+    // The same mission loaded again, once the player has read the box, logs its faults again and
+    // tells them again in a box of its own.
+    dismissPlayerNotice();
     MissionControl->LoadMission("faults.pnd", -1, "");
     MissionControl->StartMission();
     for (int frame = 0; frame < 6; ++frame) MissionControl->doRead();
     for (const std::string& l : expected) EXPECT_EQ(loggedCount(l), 2) << l;
-    EXPECT_EQ(playerNoticeTexts().size(), c.notices);
+    EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{told});
     MissionControl->AbortMission();
   }
+}
+
+namespace {
+// "goto gone<from>" to "goto gone<to>", a line each: jumps to tags the script lacks.
+std::string jumpsToMissingTags(int from, int to) {
+  std::string s;
+  for (int k = from; k <= to; ++k) s += "goto gone" + std::to_string(k) + "\n";
+  return s;
+}
+
+// What a script's notice adds to its first fault for more more faults ("" for none).
+std::string moreFaults(long more) {
+  if (more == 0) return "";
+  return " (and " + std::to_string(more) + (more == 1 ? " more fault" : " more faults") +
+         " of this file in the log)";
+}
+}  // namespace
+
+// A script with many faults is told in one box for its load, whatever the frame or the phase its
+// faults come in: its first fault in full, then how many more that break the script the log holds,
+// counted on while the box waits to be read. Each distinct fault is logged once (a ship that is not
+// there too: logged, not counted). Each script runs into its faults again every frame.
+TEST_F(MissionControlTest, ABrokenScriptIsToldInOneBoxPerLoadThatCountsItsOtherFaults) {
+  const std::string noJump = ". The script goes on without the jump";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string first;         // the notice's text before its count
+    std::vector<long> counts;  // the counts of more faults the box shows in turn, frame by frame
+    size_t logged;             // distinct faults logged
+  } cases[] = {
+      {"fifty jumps to missing tags, an unknown unit and landing word and a ship not there, in one frame",
+       "#def name Faults\n#phase 0\n* again\n" + jumpsToMissingTags(1, 50) +
+           "spawn boss, nosuchunit, 2\nlinklanding Nowhere, goal\nforceevac nobody\nwait 0\ngoto again\n",
+       "line 4: can't find tag: gone1" + noJump,
+       {51},
+       53},
+      {"a fault a frame, counted while the box waits",
+       "#phase 0\ngoto gone1\nwait 0\ngoto gone2\nwait 0\ngoto gone3\nwait 0\n* again\ngoto gone4\nwait "
+       "0\ngoto again\n",
+       "line 2: can't find tag: gone1" + noJump,
+       {0, 1, 2, 3},
+       4},
+      {"twenty in phase 0, then a jump and a cut loop in phase 1",
+       "#phase 0\n" + jumpsToMissingTags(1, 20) +
+           "gotophase 1\n#endphase\n#phase 1\ngoto gone21\n* top\ngoto top\n",
+       "line 2: can't find tag: gone1" + noJump,
+       {19, 21},
+       22},
+  };
+  const std::string path = "\\missions\\era0\\faults.pnd";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetPlayerNotices();
+    writeMission(path, c.script);
+    EchoedLines echo;
+    MissionControl->LoadMission("faults.pnd", -1, "");
+    MissionControl->StartMission();
+    std::vector<long> counts;
+    for (int frame = 0; frame < 16; ++frame) {
+      MissionControl->doRead();
+      const std::vector<std::string> notices = playerNoticeTexts();
+      if (notices.empty()) continue;
+      ASSERT_EQ(notices.size(), 1u) << notices[1];
+      const std::string told = "[Y]" + path + ":[y] " + c.first;
+      ASSERT_EQ(notices[0].rfind(told, 0), 0u) << notices[0];
+      long more = 0;
+      for (; more < 100 && told + moreFaults(more) != notices[0]; ++more) {
+      }
+      ASSERT_LT(more, 100) << notices[0];
+      if (counts.empty() || counts.back() != more) counts.push_back(more);
+    }
+    EXPECT_EQ(counts, c.counts);
+    ASSERT_TRUE(MissionControl->Reading);  // the mission runs on
+
+    const std::vector<std::string> lines = echo.lines();
+    EXPECT_EQ(lines.size(), c.logged);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind(path + ": line ", 0), 0u) << l;
+    MissionControl->AbortMission();
+  }
+}
+
+// Once the player has read the box, the faults its load runs into later are logged only. Another
+// script, and the next load of the same one, have a box of their own.
+TEST_F(MissionControlTest, AReadBoxTakesNoMoreFaultsAndTheNextLoadHasItsOwn) {
+  const std::string a = "\\missions\\era0\\a.pnd", b = "\\missions\\era0\\b.pnd";
+  writeMission(
+      a,
+      "#phase 0\ngoto gone1\ngoto gone2\nwait 5\n* again\ngoto gone3\nlinklanding nowhere, goal\nwait 0\n"
+      "goto again\n");
+  writeMission(b, "#phase 0\n* again\ngoto elsewhere\nwait 0\ngoto again\n");
+  const std::string toldA =
+      "[Y]" + a + ":[y] line 2: can't find tag: gone1. The script goes on without the jump" + moreFaults(1);
+  const std::string toldB =
+      "[Y]" + b + ":[y] line 3: can't find tag: elsewhere. The script goes on without the jump";
+  const auto run = [](const char* file, int frames) {
+    MissionControl->LoadMission(file, -1, "");
+    MissionControl->StartMission();
+    for (int frame = 0; frame < frames; ++frame) MissionControl->doRead();
+  };
+  resetPlayerNotices();  // the options files this folder lacks
+  EchoedLines echo;
+  run("a.pnd", 4);  // after the first second: gone1 and gone2, then a wait of 5 s
+  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{toldA});
+  dismissPlayerNotice();
+  for (int frame = 0; frame < 20; ++frame)
+    MissionControl->doRead();  // gone3 and the landing word, every frame
+  EXPECT_EQ(playerNoticeTexts(), std::vector<std::string>{});
+  const std::vector<std::string> lines = echo.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), a + ": line 6: can't find tag: gone3"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), a + ": line 7: Unrecognized struct: nowhere"), 1);
+
+  run("b.pnd", 4);
+  run("a.pnd", 4);
+  EXPECT_EQ(playerNoticeTexts(), (std::vector<std::string>{toldB, toldA}));
+  MissionControl->AbortMission();
 }

@@ -3,7 +3,7 @@
 // be played and has police to offer one has its map mission, together the missions use every command, header key,
 // landing word and placeholder of the script language, and no ship a mission turns on the player
 // is labelled friendly on the target panel. A job that ends with a landing says its last line
-// before that landing (the landing opens a store over the talk box); a mission clock is shown only
+// before that landing (the job pays and passes at it); a mission clock is shown only
 // for a time limit the player sees run out; and every mission's name and description, laid out by
 // the text writer as the mission-control board lays them out, stay inside the board's row.
 #include <gtest/gtest.h>
@@ -283,9 +283,9 @@ TEST_F(MissionContentTest, NoShipTurnedOnThePlayerIsLabelledFriendly) {
   EXPECT_GT(hostile, 10);  // every map job turns two ships on the player
 }
 
-// Landing at the structure a job links opens that structure's store over the flight, and the
-// mission's talk box and result banner are drawn under it. A job that ends with that landing says
-// its last line before it: the lines after the landing pay and pass without a word. The table
+// Landing at the structure a job links opens no store: it opens the wait screen (3 s, then flight)
+// and the script goes on from the landing's tag. A job that ends with that landing says its last
+// line before it: the lines after the landing pay and pass without a word. The table
 // holds every such job, so a new one is checked too.
 TEST_F(MissionContentTest, AJobEndedByALandingSaysItsLastLineBeforeTheLanding) {
   const std::set<std::string> landingEnded = {
@@ -306,7 +306,7 @@ TEST_F(MissionContentTest, AJobEndedByALandingSaysItsLastLineBeforeTheLanding) {
         if (after.empty() || after.back() != cPass) continue;  // a leg of a longer job, or no end here
         found.insert(where);
         EXPECT_FALSE(has(after, {cPopup, cPopFoc}))
-            << where << ": speaks after the landing that ends it, under the store that landing opens";
+            << where << ": speaks after the landing that ends it";
       }
   }
   EXPECT_EQ(found, landingEnded);

@@ -1,12 +1,14 @@
 // The player's notices: told in order and acknowledged one at a time, each logged once; a damaged
 // file told once per path for a run (a path only logged earlier is still shown, not logged again);
-// the reason taken from a reader's error without its path; text from a file quoted as text.
+// the faults of one reading of a file in one notice that counts them; the reason taken from a
+// reader's error without its path; text from a file quoted as text.
 #include "engine/PlayerNotices.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "runtime/VbError.h"
 #include "tests/support/EchoedLines.h"
@@ -49,6 +51,46 @@ TEST_F(PlayerNoticesTest, NoticesComeInOrderAndDamagedFilesOncePerRun) {
   resetPlayerNotices();  // a new run tells the file again
   EXPECT_TRUE(tellDamagedFile(bank, ""));
   EXPECT_EQ(firstPlayerNotice()->text, "Type mismatch");
+}
+
+// The faults of one reading of a file share the notice of its first one, which counts the others
+// in its place in the queue while it waits; once it is dismissed they are told no more, until the
+// file is read anew. Another file's faults have a notice of their own. The caller logs the faults.
+TEST_F(PlayerNoticesTest, TheFaultsOfOneReadingOfAFileShareOneNoticeThatCountsThem) {
+  EchoedLines echo;
+  const std::string tut = "\\missions\\era0\\tut.pnd", other = "\\missions\\map\\map-home.pnd";
+  const std::string noJump = "The script goes on without the jump";
+  const auto fault = [&](const std::string& path, int line) {
+    tellFileFault(
+        FileProblem{path, "line " + std::to_string(line) + ": can't find tag: t" + std::to_string(line)},
+        noJump);
+  };
+  tellPlayer("options not saved", "Disk full");  // waiting before the faults
+  fault(tut, 3);
+  tellDamagedFile(FileProblem{"\\data\\news.pnd", "Type mismatch"}, "");  // queued after the first fault
+  fault(other, 9);
+  fault(tut, 4);
+  const std::string first = "[Y]" + tut + ":[y] line 3: can't find tag: t3. " + noJump;
+  const std::string otherTold = "[Y]" + other + ":[y] line 9: can't find tag: t9. " + noJump;
+  EXPECT_EQ(playerNoticeTexts(),
+            (std::vector<std::string>{"[Y]options not saved:[y] Disk full",
+                                      first + " (and 1 more fault of this file in the log)",
+                                      "[Y]\\data\\news.pnd:[y] Type mismatch", otherTold}));
+  for (int line = 5; line < 16; ++line) fault(tut, line);
+  EXPECT_EQ(playerNoticeTexts()[1], first + " (and 12 more faults of this file in the log)");
+  EXPECT_EQ(echo.count("can't find tag"), 0);
+
+  dismissPlayerNotice();
+  dismissPlayerNotice();  // the fault's notice is read
+  fault(tut, 16);
+  EXPECT_EQ(playerNoticeTexts(),
+            (std::vector<std::string>{"[Y]\\data\\news.pnd:[y] Type mismatch", otherTold}));
+  forgetFileFaults(tut);  // the script is loaded again
+  fault(tut, 3);
+  fault(other, 10);  // the other file's reading goes on
+  EXPECT_EQ(playerNoticeTexts(),
+            (std::vector<std::string>{"[Y]\\data\\news.pnd:[y] Type mismatch",
+                                      otherTold + " (and 1 more fault of this file in the log)", first}));
 }
 
 TEST_F(PlayerNoticesTest, TheReasonLeavesOutThePathAndFileTextIsQuotedAsText) {

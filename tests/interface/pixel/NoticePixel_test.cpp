@@ -3,7 +3,8 @@
 // glyphs and a text too long for any box. The font is a plain white texture, so every glyph
 // covers its whole 32 x 36 cell (the most any glyph of the font can cover), the box's panel is
 // grey and the button's texture can be made transparent to see what lies under it. Every pixel of
-// text lies inside the box's panel and none under its OK button; the box lies on the screen.
+// text lies inside the box's panel and none under its OK button; the box lies on the screen. A
+// script's notice whose count of faults grows while it is shown is laid out again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,13 @@ struct Box {
   bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
+// Where a frame drew the box, its OK and its text, and the text's pixels outside the box or under
+// the OK.
+struct Drawn {
+  Box panel, inner, ok, text;
+  int inkOutside = 0, inkUnderOk = 0, inkPixels = 0;
+};
+
 class NoticePixelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +84,7 @@ class NoticePixelTest : public ::testing::Test {
     TexSlots.push_back(TexCacheSlot{pd->makeTexture(side, side, argb), true});
     return static_cast<Integer>(TexSlots.size() - 1);
   }
+  Drawn drawn();  // the notice drawn, and read back
   PixelImage frame(Integer buttonTexture) {
     TexRoundedW = buttonTexture;
     D3DDevice->BeginScene();
@@ -99,6 +108,48 @@ std::string repeated(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
+}
+}  // namespace
+
+Drawn NoticePixelTest::drawn() {
+  const PixelImage withButton = frame(button);
+  const PixelImage underButton = frame(clearButton);
+  Drawn d;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (isPanel(withButton.at(x, y))) d.panel.add(x, y);
+      if (isButton(withButton.at(x, y))) d.ok.add(x, y);
+    }
+  // The panel's 5-pixel rim lies outside the box's rectangle: the text stays within the rectangle.
+  d.inner = Box{d.panel.left + 5, d.panel.top + 5, d.panel.right - 5, d.panel.bottom - 5};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (!isText(underButton.at(x, y))) continue;
+      ++d.inkPixels;
+      d.text.add(x, y);
+      if (!d.inner.holds(x, y)) ++d.inkOutside;
+      if (d.ok.holds(x, y)) ++d.inkUnderOk;
+    }
+  return d;
+}
+
+namespace {
+// A box drawn whole: its text inside it and clear of its OK, the box on the screen.
+void expectInside(const Drawn& d) {
+  ASSERT_GE(d.panel.right, 0) << "no box drawn";
+  ASSERT_GE(d.ok.right, 0) << "no OK button drawn";
+  const Box &text = d.text, &inner = d.inner, &ok = d.ok, &panel = d.panel;
+  EXPECT_GT(d.inkPixels, 1000) << "the text is drawn";
+  EXPECT_EQ(d.inkOutside, 0) << "text from (" << text.left << ", " << text.top << ") to (" << text.right
+                             << ", " << text.bottom << "), box inside (" << inner.left << ", " << inner.top
+                             << ") to (" << inner.right << ", " << inner.bottom << ")";
+  EXPECT_EQ(d.inkUnderOk, 0) << "OK from (" << ok.left << ", " << ok.top << ") to (" << ok.right << ", "
+                             << ok.bottom << "), text down to " << text.bottom;
+  // The box (its rim too) stands on the screen, clear of its edges.
+  EXPECT_GT(panel.left, 0);
+  EXPECT_GT(panel.top, 0);
+  EXPECT_LT(panel.right, W - 1);
+  EXPECT_LT(panel.bottom, H - 1);
 }
 }  // namespace
 
@@ -126,37 +177,32 @@ TEST_F(NoticePixelTest, EveryTextStaysInsideItsBoxAndAboveItsOk) {
     SCOPED_TRACE(c.name);
     resetPlayerNotices();
     tellPlayer(c.title, c.text);
-    const PixelImage withButton = frame(button);
-    const PixelImage underButton = frame(clearButton);
-    Box panel, ok, text;
-    int inkOutside = 0, inkUnderOk = 0, inkPixels = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        if (isPanel(withButton.at(x, y))) panel.add(x, y);
-        if (isButton(withButton.at(x, y))) ok.add(x, y);
-      }
-    ASSERT_GE(panel.right, 0) << "no box drawn";
-    ASSERT_GE(ok.right, 0) << "no OK button drawn";
-    // The panel's 5-pixel rim lies outside the box's rectangle: the text stays within the rectangle.
-    const Box inner{panel.left + 5, panel.top + 5, panel.right - 5, panel.bottom - 5};
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        if (!isText(underButton.at(x, y))) continue;
-        ++inkPixels;
-        text.add(x, y);
-        if (!inner.holds(x, y)) ++inkOutside;
-        if (ok.holds(x, y)) ++inkUnderOk;
-      }
-    EXPECT_GT(inkPixels, 1000) << "the text is drawn";
-    EXPECT_EQ(inkOutside, 0) << "text from (" << text.left << ", " << text.top << ") to (" << text.right << ", "
-                             << text.bottom << "), box inside (" << inner.left << ", " << inner.top << ") to ("
-                             << inner.right << ", " << inner.bottom << ")";
-    EXPECT_EQ(inkUnderOk, 0) << "OK from (" << ok.left << ", " << ok.top << ") to (" << ok.right << ", " << ok.bottom
-                             << "), text down to " << text.bottom;
-    // The box (its rim too) stands on the screen, clear of its edges.
-    EXPECT_GT(panel.left, 0);
-    EXPECT_GT(panel.top, 0);
-    EXPECT_LT(panel.right, W - 1);
-    EXPECT_LT(panel.bottom, H - 1);
+    expectInside(drawn());
   }
+}
+
+// A script's notice counts the faults of its load while it is shown. A count that takes its text
+// onto one more line is laid out again: the new line is drawn, the box grows to hold it, and the
+// text stays inside the box and above its OK.
+TEST_F(NoticePixelTest, AGrowingCountOfFaultsIsLaidOutAgainInsideItsBox) {
+  const std::string path = "\\missions\\map\\map-" + repeated("abcdefghij", 10) + "ab.pnd";
+  const std::string noJump = "The script goes on without the jump";
+  resetPlayerNotices();
+  tellFileFault(FileProblem{path, "line 4: can't find tag: the_old_harbour_wall"}, noJump);
+  tellFileFault(FileProblem{path, "line 5: can't find tag: gone5"}, noJump);
+  const size_t linesBefore = CInterface::layoutNotice(playerNoticeTexts()[0], H).lines.size();
+  const Drawn before = drawn();
+  expectInside(before);
+  for (int line = 6; line < 16; ++line)
+    tellFileFault(FileProblem{path, "line " + std::to_string(line) + ": can't find tag: gone"}, noJump);
+  ASSERT_NE(firstPlayerNotice()->text.find("(and 11 more faults"), std::string::npos)
+      << firstPlayerNotice()->text;
+  ASSERT_EQ(CInterface::layoutNotice(playerNoticeTexts()[0], H).lines.size(), linesBefore + 1)
+      << "the count no longer takes the text onto one more line";
+  const Drawn after = drawn();
+  expectInside(after);
+  // The box stays centred on the screen: its text reaches a line further down from its top.
+  EXPECT_GT(after.text.bottom - after.text.top, before.text.bottom - before.text.top + 10)
+      << "the new line is drawn";
+  EXPECT_GT(after.panel.bottom - after.panel.top, before.panel.bottom - before.panel.top) << "the box grows";
 }
