@@ -19,7 +19,6 @@
 #include "levels/CMap.h"
 #include "runtime/DateTime.h"
 #include "runtime/ItemFile.h"
-#include "runtime/Paths.h"
 #include "runtime/Strings.h"
 #include "runtime/VbError.h"
 #include "ships/CShip.h"
@@ -39,11 +38,6 @@ const char* const BountyPrefix = "#bon#";
 void checkSlotArgs(Integer slot, Integer kind) {
   vbCheckIndex(slot, 0, SaveSlots::Count - 1);
   vbCheckIndex(kind, -1, LastKind);
-}
-
-// The file of a kind as a reader takes it (SaveSlots::readPath).
-ItemReader slotReader(Integer slot, Integer kind) {
-  return ItemReader::fromText(readFileBytes(SaveSlots::readPath(slot, kind)));
 }
 
 // Raises error number when the slot folder cannot be used: "save slot 3 (\data\save2): a file, not a
@@ -249,7 +243,7 @@ void CPlayer::readSlot(ItemReader& in, Integer kind, SlotHead& head) {
 
 bool CPlayer::readSlotRecord(Integer slot, CPlayer& rec, Integer kind, SlotHead& head) {
   try {
-    ItemReader in = slotReader(slot, kind);
+    ItemReader in = SaveSlots::reader(slot, kind);
     ItemReader peek = in;
     if (isEmptySlotLine(peek.readLine())) return false;
     CPlayer staged(rec);
@@ -272,7 +266,7 @@ bool CPlayer::readWholeSlot(Integer slot, CPlayer& mother, const std::array<CPla
   {
     ItemReader in = [&] {
       try {
-        return slotReader(slot, -1);
+        return SaveSlots::reader(slot, -1);
       } catch (const std::exception& e) {
         raiseDamaged(slot, -1, e);
       }

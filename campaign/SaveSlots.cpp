@@ -228,6 +228,10 @@ std::string readPath(Integer slot, Integer kind) {
   return !w.loop && fileExists(committed.string()) ? committed.string() : own;
 }
 
+ItemReader reader(Integer slot, Integer kind) {
+  return ItemReader::fromText(readFileBytes(readPath(slot, kind)));
+}
+
 bool hasFiles(Integer slot) {
   for (Integer kind = -1; kind <= LastKind; ++kind)
     if (entryExists(readPath(slot, kind))) return true;

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "engine/PlayerNotices.h"
+#include "runtime/ItemFile.h"
 #include "runtime/Numbers.h"
 
 namespace SaveSlots {
@@ -47,6 +48,9 @@ std::string name(Integer slot);                // "save slot 3", as the player c
 // The real path a reader opens for the file of a kind: a committed file not yet in place, the
 // whole copy an earlier version left half swapped, else the slot's file. Opens nothing.
 std::string readPath(Integer slot, Integer kind);
+// The file of a kind, read whole from readPath for item by item reading. Raises as the file
+// readers do (VbError 53 missing, 75 not a file or too large).
+ItemReader reader(Integer slot, Integer kind);
 // True when anything stands where readPath points for one of the six kinds: a file, a folder, a
 // pipe, a link that leads nowhere. A slot without any holds no game. Opens nothing.
 bool hasFiles(Integer slot);

@@ -45,7 +45,7 @@ void CInterface::ReadSaveList() {
     // has no game, like one that was deleted.
     std::string first;
     try {
-      first = ItemReader::fromText(readFileBytes(SaveSlots::readPath(i, -1))).readLine();
+      first = SaveSlots::reader(i, -1).readLine();
     } catch (const std::exception&) {
       slotNames[i] = SaveSlots::hasFiles(i) ? "?" : "";
       continue;
@@ -93,7 +93,7 @@ void CInterface::readSlotPreview() {
     return;
   }
   vbAt(slotDamageLogged, curSlot).clear();
-  ItemReader in = ItemReader::fromText(readFileBytes(SaveSlots::readPath(curSlot, -1)));
+  ItemReader in = SaveSlots::reader(curSlot, -1);
   in.readLine();  // name
   previewDriver = in.readLine();
   previewGunner = in.readLine();
