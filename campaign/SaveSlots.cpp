@@ -1,6 +1,5 @@
 #include "campaign/SaveSlots.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,14 +45,6 @@ bool isDir(const fs::path& p) {
 void removeTree(const fs::path& p) {
   std::error_code ec;
   fs::remove_all(p, ec);
-}
-
-// Makes the renames inside folder p durable.
-void syncFolder(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // The game file of a kind in folder f: the entry the game reads under its name, else that name.
@@ -182,7 +173,7 @@ Recovery recoverAt(const Where& w) {
       r.copy = copy;
       return r;  // readers take the copy where it is
     }
-    syncFolder(w.slot.parent_path());
+    syncFolder(w.slot.parent_path().string());
   }
   if (!w.loop) removeTree(w.beside(SwapStaged));  // an earlier version's unfinished copy
   if (!isDir(w.slot)) return r;
@@ -196,8 +187,8 @@ FileProblem trouble(const Where& w) {
   if (!entryExists(w.named.string()) || !w.halfSwapped().empty()) return {};
   const std::string why = unopenableFolderReason(w.named.string());
   if (why.empty()) return {};
-  const bool aboutTheLink = why.compare(0, 6, "a link") == 0;
-  return {gamePathOf((aboutTheLink ? w.named : w.slot).string()), why};
+  // The folder a link leads to is named; a link that leads nowhere, by itself.
+  return {gamePathOf((entryExists(w.slot.string()) ? w.slot : w.named).string()), why};
 }
 
 void tellUnplaced(const Where& w, Integer slot, const std::string& why) {
@@ -289,7 +280,7 @@ void writeSet(Integer slot, const Texts& texts) {
     removeTree(w.staged());
     raiseFolderUnwritable(w.slot, err, "");
   }
-  syncFolder(w.slot);
+  syncFolder(w.slot.string());
   // 3..4. In place.
   if (const std::string why = finish(w); !why.empty()) tellUnplaced(w, slot, why);
 }

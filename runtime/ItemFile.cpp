@@ -303,11 +303,14 @@ void writeFileAtomic(const std::string& realPath, const std::string& bytes) {
     ::unlink(tmp.c_str());
     raiseWriteRefused(err);
   }
-  int dfd = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncFolder(parentFolder(target));
+}
+
+void syncFolder(const std::string& realFolder) {
+  const int fd = ::open(realFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 namespace {

@@ -84,6 +84,9 @@ inline constexpr const char* WriteTemporaryMark = ".quorvex-writing-";
 // folder of the file actually replaced.
 void writeFileAtomic(const std::string& realPath, const std::string& bytes);
 inline constexpr const char* WriteProtectedReason = "the file is write-protected";
+// Makes the renames inside a real folder durable (fsync of the folder); a folder that cannot be
+// opened is left as it is.
+void syncFolder(const std::string& realFolder);
 // The program's start removes what writes cut off by a kill or a crash left, and nothing else:
 // the temporaries (regular files named as above) of the files the game itself writes, each only
 // where its write lands. removeWriteLeftoversOf takes one such file (a real path): its own
